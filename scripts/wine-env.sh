@@ -1,0 +1,49 @@
+# Sourced by the run and test scripts: a throw-away Wine prefix, a virtual display when there
+# is none, and the clean-up of both (by process id) when the calling script ends.
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+wine_env_stop() {
+  set +e
+  if [ -n "${SETUP_WINESERVER_PID:-}" ]; then
+    WINEPREFIX=$WINEPREFIX "$WINESERVER" -k >/dev/null 2>&1
+    kill "$SETUP_WINESERVER_PID" >/dev/null 2>&1
+    wait "$SETUP_WINESERVER_PID" 2>/dev/null
+  fi
+  if [ -n "${SETUP_XVFB_PID:-}" ]; then
+    kill "$SETUP_XVFB_PID" >/dev/null 2>&1
+    wait "$SETUP_XVFB_PID" 2>/dev/null
+  fi
+  if [ -n "${SETUP_TEMP_PREFIX:-}" ] && [ -d "$SETUP_TEMP_PREFIX" ]; then rm -rf "$SETUP_TEMP_PREFIX"; fi
+}
+
+# wine_env_start [PREFIX]: without PREFIX a temporary one, removed at the end.
+wine_env_start() {
+  if [ -n "${1:-}" ]; then
+    export WINEPREFIX=$1
+    mkdir -p "$WINEPREFIX"
+  else
+    SETUP_TEMP_PREFIX=$(mktemp -d /tmp/setup-wine.XXXXXX)
+    export WINEPREFIX=$SETUP_TEMP_PREFIX
+  fi
+  export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+  # No Mono or Gecko install prompts in a fresh prefix.
+  # A crashing test program ends at once instead of waiting in the debugger.
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml=;winedbg.exe=d"}
+  trap wine_env_stop EXIT
+
+  if [ -z "${DISPLAY:-}" ]; then
+    local n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    SETUP_XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+
+  "$WINESERVER" -f -p >/dev/null 2>&1 &
+  SETUP_WINESERVER_PID=$!
+  "$WINE64" wineboot -i >/dev/null 2>&1
+  export SETUP_WINE64=$WINE64
+}

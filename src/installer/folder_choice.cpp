@@ -1,0 +1,8 @@
+#include "installer/handlers.h"
+
+namespace installer {
+
+void onWindowCreated() {}
+void onBrowseClicked() {}
+
+}  // namespace installer

@@ -1,0 +1,7 @@
+#include "installer/handlers.h"
+
+namespace installer {
+
+void onInstallClicked() {}
+
+}  // namespace installer

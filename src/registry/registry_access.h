@@ -1,0 +1,81 @@
+// RegistryAccess: registry keys addressed by textual key paths ("HKEY_CURRENT_USER\Software\X").
+//
+// The object has no state: every operation opens the key it needs, acts and closes it before
+// returning. Failures are reported only through the result: false, 0, -1 (key cannot be
+// opened) or an empty Text/Bytes. The operations are virtual and declared in table order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/registry_api.h"
+#include "platform/text.h"
+
+namespace registry {
+
+using rt::Bytes;
+using rt::BytesList;
+using rt::IntList;
+using rt::Text;
+using rt::TextList;
+
+// Registry value types (the platform's numbers).
+enum ValueType : int {
+    kRegNone = 0,
+    kRegSz = 1,
+    kRegExpandSz = 2,
+    kRegBinary = 3,
+    kRegDword = 4,
+    kRegMultiSz = 7,
+};
+
+class RegistryAccess final {
+public:
+    // Does nothing; called before the object is released.
+    virtual void destroy();
+    // A new object sharing this one's table.
+    virtual RegistryAccess* copy();
+    // The key named by `path`, opened (and with `create` true created with every missing key on
+    // the way), or an empty key. Path: root name, "\", sub-key passed on unchanged.
+    virtual rt::reg::Key openKey(const Text& path, std::optional<bool> create = std::nullopt);
+    // Sub-key names into `names` (emptied first); their count, or -1 when the key can't open.
+    virtual int listSubKeys(const Text& path, TextList& names);
+    // Value names, data and types (all emptied first); count, -1 when the key can't open, 0
+    // when its information can't be read.
+    virtual int listValues(const Text& path, TextList& names, BytesList& data, IntList& types);
+    // Descriptive text of a value's type followed by the type number, or the empty Text.
+    virtual Text describeValueType(const Text& path, const Text& name);
+    // Whether the key opens and, given a name, whether that value can be read.
+    virtual bool hasValue(const Text& path, std::optional<Text> name = std::nullopt);
+    virtual bool flushKey(const Text& path);
+    // Writes raw data with `type` (omitted: REG_NONE), creating the key when missing.
+    virtual bool writeValue(const Text& path, const Text& name, const Bytes& data,
+                            std::optional<int> type = std::nullopt);
+    // A value's raw data (empty on failure); its type into `type` when given.
+    virtual Bytes readValue(const Text& path, const Text& name, int* type = nullptr);
+    // Writes under a numeric root (1 HKCR, 2 HKCC, 3 HKCU, 4 HKLM, 5 HKU; anything else is a
+    // fatal error 9); type omitted: REG_SZ.
+    virtual bool writeValueUnderRoot(int root, const Text& subKey, const Text& name, const Bytes& data,
+                                     std::optional<int> type = std::nullopt);
+    virtual bool writeInteger(const Text& path, const Text& name, std::int32_t value);
+    virtual std::int32_t readNumber(const Text& path, const Text& name);
+    virtual bool writeBinary(const Text& path, const Text& name, const Bytes& data);
+    virtual Bytes readBinary(const Text& path, const Text& name);
+    virtual bool writeText(const Text& path, const Text& name, const Text& text);
+    virtual Text readText(const Text& path, const Text& name);
+    virtual bool writeMultiText(const Text& path, const Text& name, const Text& text);
+    virtual Text readMultiText(const Text& path, const Text& name);
+    virtual bool writeExpandText(const Text& path, const Text& name, const Text& text);
+    virtual Text readExpandText(const Text& path, const Text& name);
+    // Deletes the key after its sub-keys, depth first; true when the key itself went.
+    virtual bool deleteKeyTree(const Text& path);
+    virtual bool deleteValue(const Text& path, const Text& name);
+};
+
+// The one program-wide object, set by createRegistryAccess.
+extern RegistryAccess* g_registryAccess;
+
+// Creates the object, stores it in g_registryAccess and returns it.
+RegistryAccess* createRegistryAccess();
+
+}  // namespace registry
