@@ -1,0 +1,58 @@
+#include "platform/files.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+
+#include "platform/wide.h"
+
+namespace rt {
+
+bool WriteBytesToFile(const Text& path, const Bytes& data) {
+    if (path.empty()) return false;
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < data.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 24));
+        DWORD written = 0;
+        ok = WriteFile(file, data.data() + done, chunk, &written, nullptr) && written == chunk;
+        done += written;
+    }
+    ok = CloseHandle(file) && ok;
+    return ok;
+}
+
+bool FileExists(const Text& path) {
+    return !path.empty() && GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RemoveFile(const Text& path) { return !path.empty() && DeleteFileW(Wide(path).c_str()); }
+
+bool SetFileAttributeBits(const Text& path, unsigned bits) {
+    return !path.empty() && SetFileAttributesW(Wide(path).c_str(), bits);
+}
+
+bool IsDirectory(const Text& path) { return PathIsDirectoryW(Wide(path).c_str()) != FALSE; }
+
+bool MakeDirectoryPath(const Text& path) {
+    // Like MakeSureDirectoryPathExists: every folder up to the last backslash.
+    const std::wstring wide = Wide(path);
+    const std::size_t last = wide.find_last_of(L'\\');
+    if (last == std::wstring::npos) return true;
+    for (std::size_t at = wide.find(L'\\'); at != std::wstring::npos && at <= last; at = wide.find(L'\\', at + 1)) {
+        const std::wstring prefix = wide.substr(0, at);
+        if (prefix.empty() || (prefix.size() == 2 && prefix[1] == L':')) continue;
+        const DWORD attributes = GetFileAttributesW(prefix.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+            continue;
+        }
+        if (!CreateDirectoryW(prefix.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,28 @@
+// File operations on Text paths (code page 936).
+#pragma once
+
+#include "platform/text.h"
+
+namespace rt {
+
+// Creates the file or replaces its contents with `data` (an empty file for empty data); the
+// folder must exist. False for an empty path, a file that cannot be opened or a short write.
+bool WriteBytesToFile(const Text& path, const Bytes& data);
+
+// Whether anything (file or folder) exists at `path`.
+bool FileExists(const Text& path);
+
+// Deletes one file; false when it is missing or cannot be deleted.
+bool RemoveFile(const Text& path);
+
+// Sets the file's attributes to exactly `bits` (the platform's FILE_ATTRIBUTE_* values).
+bool SetFileAttributeBits(const Text& path, unsigned bits);
+
+// The platform's directory test (PathIsDirectory).
+bool IsDirectory(const Text& path);
+
+// Creates the folder with every missing folder on its path (MakeSureDirectoryPathExists: only
+// the part up to the last "\" is created). True on success or when it exists.
+bool MakeDirectoryPath(const Text& path);
+
+}  // namespace rt
