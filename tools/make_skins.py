@@ -172,9 +172,6 @@ def logo(size, detail=True):
     if detail:
         paint(img, mask((size, size), lambda d, s: sparkle(d, s, size * 0.77, size * 0.22, size * 0.12, 255)),
               (255, 255, 255))
-        paint(img, mask((size, size), lambda d, s: d.ellipse(
-            (size * 0.20 * s, size * 0.74 * s, size * 0.27 * s, size * 0.81 * s), fill=255)),
-            (255, 255, 255, 200))
     return img
 
 
@@ -481,6 +478,17 @@ EXTRA_TEXT = (
     "：、（）！，。；？“”‘’《》【】…—·￥"
     "用户文档我的电脑桌面下载程序文件夹本地磁盘公共应用数据漫游音乐视频新建共享"
     "软件工具设计装修网店素材项目备份临时系统盘管理员默认"
+    # Common surnames and frequent characters, for user names in the default folder.
+    "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程"
+    "苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝"
+    "龚邵万钱严覃武戴莫孔向汤"
+    "的一是在不了有和人这中大为上个国我以要他时来们生到作地于出就分对成会可主发年动同工也能下过"
+    "子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两"
+    "体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新"
+    "线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已"
+    "通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较"
+    "将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处府研华伟芳娜敏静丽强磊军"
+    "洋勇艳杰娟涛明超秀霞平刚桂英玉兰红梅辉鹏飞宇浩然轩欣怡佳琪晨阳雪婷丹凤燕萍"
 )
 
 
@@ -502,6 +510,7 @@ def make_font_subset():
     options.layout_features = ["*"]
     options.glyph_names = False
     options.recalc_timestamp = False
+    options.drop_tables += ["FFTM"]   # a font-editor timestamp, of no use to a renderer
     fnt = TTFont(WQY[0], fontNumber=WQY[1], lazy=False, recalcTimestamp=False)
     sub = subset.Subsetter(options)
     sub.populate(text=subset_text())
