@@ -268,8 +268,8 @@ def background():
     # Light panel for the folder and shortcut rows.
     panel = gradient((W, H - HEADER_BOTTOM), [(0, (249, 250, 253)), (1, (241, 243, 249))], 90)
     img.alpha_composite(panel, (0, HEADER_BOTTOM))
-    line = Image.new("RGBA", (W, 1), (255, 255, 255, 255))
-    img.alpha_composite(line, (0, HEADER_BOTTOM))
+    # The header casts a short soft shadow onto the panel.
+    img.alpha_composite(gradient((W, 6), [(0, (20, 22, 60, 34)), (1, (20, 22, 60, 0))], 90), (0, HEADER_BOTTOM))
 
     # Progress track: a faint rounded line at the header's foot.
     px, py, pw, ph = PROGRESS
@@ -314,7 +314,7 @@ def caption_button(kind, hover):
             for a, b in (((cx - r, cy - r), (cx + r, cy + r)), ((cx - r, cy + r), (cx + r, cy - r))):
                 d.line((a[0] * s, a[1] * s, b[0] * s, b[1] * s), fill=255, width=int(1.4 * s))
         else:
-            d.rectangle(((cx - 5.5) * s, (cy - 0.6) * s, (cx + 5.5) * s, (cy + 0.8) * s), fill=255)
+            d.rectangle(((cx - 5.5) * s, 17.0 * s, (cx + 5.5) * s, 18.2 * s), fill=255)  # on the pixel grid
     paint(img, mask((50, 35), glyph), (255, 255, 255, alpha))
     return img
 
