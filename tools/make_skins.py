@@ -45,8 +45,8 @@ INK = (58, 58, 58)
 
 # ---------------------------------------------------------------- drawing helpers
 
-def font(spec, size):
-    path, index = spec
+def font(face, size):
+    path, index = face
     return ImageFont.truetype(path, size, index=index)
 
 
