@@ -9,7 +9,7 @@ packages=(
   binutils-mingw-w64-x86-64 zlib1g-dev googletest
   wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei liblnk-utils
   zip unzip libarchive-tools python3
-  python3-pil python3-fonttools fonts-noto-cjk fonts-lato
+ 
 )
 
 missing=()
