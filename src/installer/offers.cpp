@@ -1,0 +1,68 @@
+#include "installer/offers.h"
+
+#include "installer/constants.h"
+#include "platform/file_move.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/shell.h"
+#include "platform/shell_open.h"
+#include "platform/trust.h"
+
+namespace installer {
+namespace {
+
+OfferSettings& Settings() {
+    static OfferSettings settings{SETUP_OFFER_HOST, SETUP_PICTURE_OFFER_SHA256, SETUP_BROWSER_OFFER_SHA256};
+    return settings;
+}
+
+// The name a download is written under until it has passed its check.
+rt::Text PendingName(const rt::Text& path) { return path + ".part"; }
+
+}  // namespace
+
+OfferSettings CurrentOfferSettings() { return Settings(); }
+
+OfferSettings SetOfferSettingsForTests(const OfferSettings& settings) {
+    OfferSettings previous = Settings();
+    Settings() = settings;
+    return previous;
+}
+
+bool FetchVerifiedOffer(const rt::Text& url, const rt::Text& path, const rt::Text& expectedSha256) {
+    // Whatever was left under the offer's name earlier is not what this download brings.
+    rt::RemoveFile(path);
+    const rt::HttpResponse response = rt::HttpGetBytes(url);
+    const OfferCheck check = CheckOfferDownload(response.status, response.complete, response.body, expectedSha256);
+    if (check == OfferCheck::Reject) return false;
+
+    const rt::Text pending = PendingName(path);
+    bool ok = rt::WriteBytesToFile(pending, response.body);
+    if (ok && check == OfferCheck::NeedsSignature) ok = rt::HasValidSignature(pending);
+    if (ok) ok = rt::MoveFileReplacing(pending, path);
+    if (!ok) rt::RemoveFile(pending);
+    return ok;
+}
+
+void OpenOfferWithShell(const rt::Text& path) { rt::ShellExecuteFile(path); }
+
+void DownloadTickedOffers(bool pictureTicked, bool browserTicked, const OfferOpener& open) {
+    const OfferSettings settings = CurrentOfferSettings();
+    struct Offer {
+        bool ticked;
+        const char* file;
+        const char* urlPath;
+        const rt::Text& sha256;
+    };
+    const Offer offers[] = {
+        {pictureTicked, kPictureOfferFile, kPictureOfferPath, settings.pictureSha256},
+        {browserTicked, kBrowserOfferFile, kBrowserOfferPath, settings.browserSha256},
+    };
+    for (const Offer& offer : offers) {
+        if (!offer.ticked) continue;
+        const rt::Text path = rt::GetSpecialFolder(kOfferTempFolderNumber) + offer.file;
+        if (FetchVerifiedOffer(settings.baseUrl + offer.urlPath, path, offer.sha256)) open(path);
+    }
+}
+
+}  // namespace installer

@@ -1,0 +1,25 @@
+// SHA-256 (FIPS 180-4). Portable: no operating system is needed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/text.h"
+
+namespace rt {
+
+using Sha256Digest = std::array<std::uint8_t, 32>;
+
+// The digest of `size` bytes at `data` (null allowed when size is 0).
+Sha256Digest Sha256(const std::uint8_t* data, std::size_t size);
+inline Sha256Digest Sha256(const Bytes& data) { return Sha256(data.data(), data.size()); }
+
+// The digest as 64 lower-case hexadecimal digits.
+Text Sha256Hex(const Bytes& data);
+
+// Reads 64 hexadecimal digits (either case, nothing else) into `digest`. False, and `digest`
+// untouched, for any other text.
+bool ParseSha256Hex(const Text& text, Sha256Digest& digest);
+
+}  // namespace rt

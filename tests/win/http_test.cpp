@@ -1,0 +1,77 @@
+// Downloads through WinINet against the loopback server.
+#include <gtest/gtest.h>
+
+#include "platform/http.h"
+#include "support/loopback_http_server.h"
+
+namespace {
+
+using testing_support::LoopbackHttpServer;
+using testing_support::ScriptedResponse;
+
+rt::Bytes B(const std::string& text) { return rt::Bytes(text.begin(), text.end()); }
+
+TEST(HttpGetBytes, ResponsesAsTheServerSendsThem) {
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    struct Case {
+        const char* path;
+        ScriptedResponse response;
+        int status;
+        bool complete;
+        rt::Bytes body;
+    };
+    const std::string big(200000, 'x');
+    const Case cases[] = {
+        {"/ok", {200, "hello body", {}, {}}, 200, true, B("hello body")},
+        {"/large", {200, big, {}, {}}, 200, true, B(big)},
+        {"/missing", {404, "not here", {}, {}}, 404, true, B("not here")},
+        {"/empty", {200, "", {}, {}}, 200, true, rt::Bytes()},
+        {"/no-length", {200, "until close", -1, {}}, 200, true, B("until close")},
+        {"/truncated", {200, "0123456789", 100, {}}, 200, false, B("0123456789")},
+        {"/cut-short", {200, "0123456789", {}, 4}, 200, false, B("0123")},
+    };
+    for (const Case& c : cases) server.script(c.path, c.response);
+    for (const Case& c : cases) {
+        const rt::HttpResponse response = rt::HttpGetBytes(server.baseUrl() + c.path);
+        EXPECT_EQ(response.status, c.status) << c.path;
+        EXPECT_EQ(response.complete, c.complete) << c.path;
+        EXPECT_EQ(response.body, c.body) << c.path;
+    }
+}
+
+TEST(HttpGetBytes, SendsOneHttp10GetWithTheProductsHeaders) {
+    LoopbackHttpServer server;
+    server.script("/jifen/file.exe", {200, "x", {}, {}});
+    rt::HttpGetBytes(server.baseUrl() + "/jifen/file.exe");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].requestLine, "GET /jifen/file.exe HTTP/1.0");
+    EXPECT_EQ(requests[0].header("Accept"), "*/*");
+    EXPECT_EQ(requests[0].header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+}
+
+TEST(HttpGetBytes, NeverAnswersFromTheCache) {
+    LoopbackHttpServer server;
+    server.script("/same", {200, "first", {}, {}});
+    EXPECT_EQ(rt::HttpGetBytes(server.baseUrl() + "/same").body, B("first"));
+    server.script("/same", {200, "second", {}, {}});
+    EXPECT_EQ(rt::HttpGetBytes(server.baseUrl() + "/same").body, B("second"));
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST(HttpGetBytes, NothingWhenNoConnectionOrNoAddress) {
+    const rt::Text urls[] = {
+        "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/file.exe",
+        "not an address",
+        "ftp://127.0.0.1/file.exe",
+    };
+    for (const rt::Text& url : urls) {
+        const rt::HttpResponse response = rt::HttpGetBytes(url);
+        EXPECT_EQ(response.status, 0) << url;
+        EXPECT_FALSE(response.complete) << url;
+        EXPECT_TRUE(response.body.empty()) << url;
+    }
+}
+
+}  // namespace

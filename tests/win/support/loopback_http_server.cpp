@@ -1,0 +1,176 @@
+#include "support/loopback_http_server.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace testing_support {
+namespace {
+
+const char* ReasonPhrase(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+
+struct WinsockUser {
+    WinsockUser() {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+    }
+    ~WinsockUser() { WSACleanup(); }
+};
+
+void EnsureWinsock() { static WinsockUser user; }
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void SendAll(SOCKET socket, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const int sent = send(socket, data.data() + done, static_cast<int>(data.size() - done), 0);
+        if (sent <= 0) return;
+        done += static_cast<std::size_t>(sent);
+    }
+}
+
+}  // namespace
+
+std::string RecordedRequest::header(const std::string& name) const {
+    const std::string wanted = Lower(name) + ":";
+    std::size_t at = 0;
+    while (at < headers.size()) {
+        std::size_t end = headers.find("\r\n", at);
+        if (end == std::string::npos) end = headers.size();
+        const std::string line = headers.substr(at, end - at);
+        if (Lower(line.substr(0, wanted.size())) == wanted) {
+            std::size_t value = wanted.size();
+            while (value < line.size() && line[value] == ' ') ++value;
+            return line.substr(value);
+        }
+        at = end + 2;
+    }
+    return std::string();
+}
+
+LoopbackHttpServer::LoopbackHttpServer() : listener_(INVALID_SOCKET) {
+    EnsureWinsock();
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (listener == INVALID_SOCKET) return;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    int size = sizeof(address);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 16) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        closesocket(listener);
+        return;
+    }
+    listener_ = listener;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+    stopping_ = true;
+    if (listener_ != INVALID_SOCKET) closesocket(static_cast<SOCKET>(listener_));
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string LoopbackHttpServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void LoopbackHttpServer::script(const std::string& path, ScriptedResponse response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    script_[path] = std::move(response);
+}
+
+int LoopbackHttpServer::note(const std::string& event) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back(event);
+    return static_cast<int>(events_.size());
+}
+
+std::vector<RecordedRequest> LoopbackHttpServer::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+std::vector<std::string> LoopbackHttpServer::events() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+}
+
+int LoopbackHttpServer::UnusedPort() {
+    EnsureWinsock();
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof(address);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    closesocket(probe);  // bound but never listening, then released
+    return ntohs(address.sin_port);
+}
+
+void LoopbackHttpServer::serve() {
+    for (;;) {
+        const SOCKET client = accept(static_cast<SOCKET>(listener_), nullptr, nullptr);
+        if (client == INVALID_SOCKET) {
+            if (stopping_) return;
+            continue;
+        }
+        answer(client);
+        shutdown(client, SD_SEND);
+        closesocket(client);
+    }
+}
+
+void LoopbackHttpServer::answer(std::uintptr_t clientValue) {
+    const SOCKET client = static_cast<SOCKET>(clientValue);
+    std::string received;
+    char buffer[4096];
+    while (received.find("\r\n\r\n") == std::string::npos) {
+        const int got = recv(client, buffer, sizeof(buffer), 0);
+        if (got <= 0) return;
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    RecordedRequest request;
+    const std::size_t lineEnd = received.find("\r\n");
+    request.requestLine = received.substr(0, lineEnd);
+    const std::size_t headersEnd = received.find("\r\n\r\n");
+    request.headers = received.substr(lineEnd + 2, headersEnd - lineEnd - 2);
+    const std::size_t pathStart = request.requestLine.find(' ');
+    const std::size_t pathEnd = request.requestLine.find(' ', pathStart + 1);
+    if (pathStart != std::string::npos) request.path = request.requestLine.substr(pathStart + 1, pathEnd - pathStart - 1);
+
+    ScriptedResponse response;
+    response.status = 404;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back("GET " + request.path);
+        request.sequence = static_cast<int>(events_.size());
+        requests_.push_back(request);
+        const auto found = script_.find(request.path);
+        if (found != script_.end()) response = found->second;
+    }
+
+    std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
+    const long long length = response.contentLength.value_or(static_cast<long long>(response.body.size()));
+    if (length >= 0) head += "Content-Length: " + std::to_string(length) + "\r\n";
+    head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    SendAll(client, head);
+    SendAll(client, response.body.substr(0, response.sendOnly.value_or(response.body.size())));
+}
+
+}  // namespace testing_support
