@@ -42,6 +42,9 @@ bool RunProgram(const Text& path, bool wait, int showMode) {
     std::wstring application;
     std::wstring commandLine;
     if (IsBatchFilePath(path)) {
+        // The interpreter would start and fail; a missing batch starts nothing, like a program.
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
         application = CommandInterpreter();
         if (application.empty()) return false;
         commandLine = L"cmd.exe " + Wide(BatchInterpreterArguments(path));
