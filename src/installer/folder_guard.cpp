@@ -40,7 +40,13 @@ std::vector<rt::Text> FoldersOnTheWay(const rt::Text& member) {
 }  // namespace
 
 FolderKind classifyFolderOnThisSystem(const rt::Text& folder) {
-    return classifyFolder(folder, rt::GetProtectedFolders());
+    const rt::TextList guarded = rt::GetProtectedFolders();
+    const FolderKind kind = classifyFolder(folder, guarded);
+    if (kind == FolderKind::Refused) return kind;
+    // Another name for a guarded folder (a junction, a link, a short name) is refused as well.
+    const rt::Text resolved = rt::ResolveFolderPath(folder);
+    if (!resolved.empty() && classifyFolder(resolved, guarded) == FolderKind::Refused) return FolderKind::Refused;
+    return kind;
 }
 
 bool removeEarlierFolder(const rt::Text& folder, const rt::TextList& members) {

@@ -12,4 +12,8 @@ namespace rt {
 // names; each as the system gives it.
 TextList GetProtectedFolders();
 
+// The existing folder's final path (links, junctions and short names resolved, no "\\?\"
+// prefix); the empty Text when it cannot be opened.
+Text ResolveFolderPath(const Text& folder);
+
 }  // namespace rt

@@ -51,6 +51,16 @@ TEST(FolderGuardOnThisSystem, SystemAndUserFoldersAreNeverTouched) {
     EXPECT_TRUE(Exists(rt::GetSpecialFolder(10) + "kernel32.dll"));
 }
 
+TEST(FolderGuardOnThisSystem, AShortNameOfAGuardedFolderIsRefusedToo) {
+    wchar_t programFiles[MAX_PATH + 1] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+    wchar_t shortName[MAX_PATH + 1] = {};
+    ASSERT_GT(GetShortPathNameW(programFiles, shortName, MAX_PATH), 0u);
+    const rt::Text folder = rt::Narrow(shortName);
+    EXPECT_NE(folder.find('~'), rt::Text::npos) << folder;
+    EXPECT_EQ(installer::classifyFolderOnThisSystem(folder), FolderKind::Refused) << folder;
+}
+
 TEST(FolderGuardOnThisSystem, AForeignFolderLosesOnlyTheProductsFiles) {
     Scratch scratch("foreign");
     const rt::Text shared = scratch / "shared";
