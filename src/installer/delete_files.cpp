@@ -1,0 +1,38 @@
+#include "installer/delete_files.h"
+
+#include "installer/folder_guard.h"
+#include "platform/com.h"
+
+namespace installer {
+
+namespace {
+constexpr char kFileSystemObject[] = "scripting.FileSystemObject";
+constexpr char kDeleteFile[] = "DeleteFile";
+constexpr char kAnyFile[] = "*.*";
+constexpr int kForce = 1;
+}  // namespace
+
+void deleteFilesByPattern(rt::Text& folder, const std::optional<rt::Text>& pattern) {
+    rt::ComObject fileSystem = rt::ComObjectCreate(kFileSystemObject);
+    if (rt::ComObjectIsEmpty(fileSystem)) return;
+    if (!rt::EndsWithBackslash(folder)) folder += "\\";
+    const rt::Text chosen = pattern && !pattern->empty() ? *pattern : rt::Text(kAnyFile);
+    rt::ComObjectCallMethod(fileSystem, kDeleteFile, {rt::ComValue::Of(folder + chosen), rt::ComValue::Of(kForce)});
+    rt::ComObjectClear(fileSystem);
+}
+
+void deleteStaleFiles(rt::Text& folder, const rt::Text& pattern, const rt::TextList& members) {
+    switch (classifyFolderOnThisSystem(folder)) {
+    case FolderKind::Refused:
+        return;
+    case FolderKind::ProductOwn:
+        deleteFilesByPattern(folder, pattern);
+        return;
+    case FolderKind::Foreign:
+        if (!rt::EndsWithBackslash(folder)) folder += "\\";
+        deleteMatchingMembers(folder, pattern, members);
+        return;
+    }
+}
+
+}  // namespace installer

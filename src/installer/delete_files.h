@@ -1,0 +1,20 @@
+// Deleting files by name pattern through the scripting host's file-system object.
+#pragma once
+
+#include <optional>
+
+#include "platform/text.h"
+
+namespace installer {
+
+// Appends "\" to the caller's variable when missing (only once the file-system object exists),
+// then deletes by force every file that the folder followed by the pattern ("*.*" when none or
+// empty) matches. One object per call; nothing is reported.
+void deleteFilesByPattern(rt::Text& folder, const std::optional<rt::Text>& pattern = std::nullopt);
+
+// The stale-file deletion of one folder, guarded: nothing in a refused folder; the pattern
+// itself in the product's own folder; in a foreign folder only the members (names of files the
+// product installs directly in that folder) that match the pattern.
+void deleteStaleFiles(rt::Text& folder, const rt::Text& pattern, const rt::TextList& members);
+
+}  // namespace installer

@@ -1,0 +1,61 @@
+// Protection of folders the installer removes or cleans up: the earlier installation's folder
+// named by the uninstall record and the install folder typed by the user.
+//
+// A folder is refused when it is empty, relative, a drive or share root, holds characters no
+// folder name may hold, or is (or contains) one of the system's or the user's own folders. The
+// product's own folder is one whose last component is "velcore26.5" (and its "piugins"
+// sub-folder); any other accepted folder is foreign: there only the names the product installs
+// are deleted, and the folder itself goes only when that leaves it empty.
+#pragma once
+
+#include <optional>
+
+#include "platform/text.h"
+
+namespace installer {
+
+enum class FolderKind { Refused, ProductOwn, Foreign };
+
+// ---- Pure (folder_guard_logic.cpp) ----
+
+// The folder in a form fit for comparing: a lower-case root ("c:" or "\\server\share") and its
+// components joined by single backslashes, "." and ".." resolved, trailing dots and blanks of a
+// component dropped (as the system does), no trailing backslash; "/" counts as "\". Nothing
+// when the text is no absolute folder path or holds a character no path may hold.
+std::optional<rt::Text> canonicalFolder(const rt::Text& folder);
+
+// How `folder` may be treated, given the folders that must survive.
+FolderKind classifyFolder(const rt::Text& folder, const rt::TextList& protectedFolders);
+
+// Whether the text can be written between double quotes into a batch line without changing its
+// command: no double quote, "%", "^", "&", "|", "<", ">" and no control character.
+bool isBatchSafeText(const rt::Text& text);
+
+// Whether a payload member's name is a plain relative path (components joined by "\" or "/",
+// none empty except a trailing one for a folder, none "." or "..", no wild-card, colon or other
+// character a file name may not hold).
+bool isSafeMemberName(const rt::Text& name);
+
+// Whether a file name matches a pattern of "*" and "?" wild-cards, ignoring ASCII case.
+bool matchesFilePattern(const rt::Text& name, const rt::Text& pattern);
+
+// The safe members that lie directly in the folder (no separator) and match the pattern.
+rt::TextList membersMatching(const rt::TextList& members, const rt::Text& pattern);
+
+// ---- On this system (folder_guard.cpp) ----
+
+// classifyFolder against the system's and the user's own folders.
+FolderKind classifyFolderOnThisSystem(const rt::Text& folder);
+
+// Removes the earlier installation's folder as far as it may go: a refused folder is left
+// alone; the product's own folder is removed whole (rt::RemoveDirectoryTree); in a foreign one
+// only the files named by `members` (relative to the folder, e.g. "vlmdecora.exe" or
+// "piugins\x.dll") are deleted, then every folder those names lead through, and the folder
+// itself, when empty. True when the folder is gone afterwards.
+bool removeEarlierFolder(const rt::Text& folder, const rt::TextList& members);
+
+// Deletes, by force, the members that lie directly in the foreign `folder` and match `pattern`.
+// Nothing for a refused folder. Returns how many were deleted.
+int deleteMatchingMembers(const rt::Text& folder, const rt::Text& pattern, const rt::TextList& members);
+
+}  // namespace installer

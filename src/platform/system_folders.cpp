@@ -1,0 +1,67 @@
+#include "platform/system_folders.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "platform/wide.h"
+
+namespace rt {
+
+namespace {
+
+void AddSpecial(TextList& folders, int csidl) {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_DONT_VERIFY, nullptr, SHGFP_TYPE_CURRENT, buffer)) &&
+        buffer[0] != L'\0')
+        folders.append(Narrow(buffer));
+}
+
+void AddEnvironment(TextList& folders, const wchar_t* name) {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) folders.append(Narrow(buffer));
+}
+
+}  // namespace
+
+TextList GetProtectedFolders() {
+    TextList folders;
+    static const int kFolders[] = {
+        CSIDL_WINDOWS,           CSIDL_SYSTEM,           CSIDL_SYSTEMX86,
+        CSIDL_PROGRAM_FILES,     CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
+        CSIDL_PROGRAM_FILES_COMMONX86,
+        CSIDL_PROFILE,           CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
+        CSIDL_PERSONAL,          CSIDL_COMMON_DOCUMENTS, CSIDL_APPDATA,
+        CSIDL_LOCAL_APPDATA,     CSIDL_COMMON_APPDATA,   CSIDL_STARTMENU,
+        CSIDL_COMMON_STARTMENU,  CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,
+    };
+    for (int csidl : kFolders) AddSpecial(folders, csidl);
+    // A 32-bit process sees the 32-bit Program Files under the usual names; the other one too.
+    AddEnvironment(folders, L"ProgramW6432");
+    AddEnvironment(folders, L"CommonProgramW6432");
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
+    if (length > 0 && length <= MAX_PATH) folders.append(Narrow(buffer));
+    return folders;
+}
+
+Text ResolveFolderPath(const Text& folder) {
+    if (folder.empty()) return Text();
+    HANDLE handle = CreateFileW(Wide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Text();
+    wchar_t buffer[1024] = {};
+    const DWORD length = GetFinalPathNameByHandleW(handle, buffer, 1024, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(handle);
+    if (length == 0 || length >= 1024) return Text();
+    std::wstring path = buffer;
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) {
+        path = L"\\\\" + path.substr(8);
+    } else if (path.compare(0, 4, L"\\\\?\\") == 0) {
+        path = path.substr(4);
+    }
+    return Narrow(path);
+}
+
+}  // namespace rt

@@ -1,0 +1,100 @@
+// The clean-up batch written, run hidden and waited for, on Wine's real files and processes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "cleanup_scratch.h"
+#include "installer/cleanup_batch.h"
+#include "installer/constants.h"
+#include "registry/registry_access.h"
+
+namespace {
+
+using cleanup_test::Exists;
+using cleanup_test::MakeFile;
+using cleanup_test::MakeFolder;
+using cleanup_test::Scratch;
+
+// Fills `folder` with files, a sub-folder, a read-only file and a dot-name.
+void FillEarlierInstallation(const rt::Text& folder) {
+    MakeFolder(folder);
+    MakeFile(folder + "\\vlmdecora.exe");
+    MakeFile(folder + "\\.settings");
+    MakeFile(folder + "\\readonly.dll", "x", true);
+    MakeFolder(folder + "\\piugins");
+    MakeFile(folder + "\\piugins\\lyttools.exe");
+}
+
+TEST(RunCleanupBatch, RemovesTheFolderWaitsAndLeavesTheBatchInTheTemporaryFolder) {
+    Scratch scratch("batch");
+    const rt::Text cases[] = {scratch / "old install\\velcore26.5", scratch / "plain\\velcore26.5\\"};
+    for (const rt::Text& earlier : cases) {
+        MakeFolder(earlier.substr(0, earlier.find("\\velcore26.5")));
+        FillEarlierInstallation(earlier);
+        rt::Text folder = earlier;
+        const rt::Text batchPath = installer::runCleanupBatchFor(folder);
+        const rt::Text withBackslash = rt::EndsWithBackslash(earlier) ? earlier : earlier + "\\";
+        EXPECT_EQ(folder, withBackslash);
+        EXPECT_FALSE(Exists(earlier)) << earlier;
+
+        // "<temp><stamp>_Speed.bat", holding exactly the two lines.
+        const rt::Text temp = installer::tempFolder();
+        ASSERT_EQ(batchPath.compare(0, temp.size(), temp), 0) << batchPath;
+        const rt::Text name = batchPath.substr(temp.size());
+        ASSERT_GT(name.size(), 10u);
+        ASSERT_EQ(name.substr(name.size() - 10), "_Speed.bat");
+        const rt::Text stamp = name.substr(0, name.size() - 10);
+        EXPECT_EQ(stamp.find_first_not_of("-0123456789"), rt::Text::npos) << stamp;
+        EXPECT_TRUE(Exists(batchPath));
+        EXPECT_EQ(cleanup_test::ReadFile(batchPath), installer::cleanupBatchText(withBackslash, stamp));
+        DeleteFileW(rt::Wide(batchPath).c_str());
+    }
+}
+
+TEST(RunCleanupBatch, WritesNothingWhenThereIsNothingItMayRemove) {
+    Scratch scratch("nobatch");
+    MakeFolder(scratch / "foreign");
+    MakeFile(scratch / "foreign\\mine.txt");
+    MakeFolder(scratch / "a&b");
+    FillEarlierInstallation(scratch / "a&b\\velcore26.5");
+    MakeFolder(scratch / "p%TEMP%q");
+    FillEarlierInstallation(scratch / "p%TEMP%q\\velcore26.5");
+    struct Case { rt::Text folder; rt::Text keeps; } cases[] = {
+        {"", ""},
+        {scratch / "missing\\velcore26.5", ""},
+        {scratch / "foreign", scratch / "foreign\\mine.txt"},            // not the product's own
+        {scratch / "a&b\\velcore26.5", scratch / "a&b\\velcore26.5\\vlmdecora.exe"},  // would split the command
+        {scratch / "p%TEMP%q\\velcore26.5", scratch / "p%TEMP%q\\velcore26.5\\vlmdecora.exe"},
+        {"C:\\", ""},
+        {"C:\\windows", "C:\\windows\\system32"},
+    };
+    for (auto& c : cases) {
+        rt::Text folder = c.folder;
+        EXPECT_EQ(installer::runCleanupBatchFor(folder), "") << c.folder;
+        if (!c.keeps.empty()) {
+            EXPECT_TRUE(Exists(c.keeps)) << c.keeps;
+        }
+    }
+}
+
+// The folder named by the uninstall record's "lujing" value.
+TEST(RunCleanupBatch, ReadsTheEarlierFolderFromTheUninstallRecord) {
+    Scratch scratch("record");
+    const rt::Text earlier = scratch / "velcore26.5";
+    FillEarlierInstallation(earlier);
+    const wchar_t kRecord[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\velassist";
+    const std::wstring value = rt::Wide(earlier);
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kRecord, L"lujing", REG_SZ, value.c_str(),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    registry::RegistryAccess access;
+    registry::RegistryAccess* const previous = registry::g_registryAccess;
+    registry::g_registryAccess = &access;
+    const bool readable = access.readText(installer::kUninstallKeyPath, installer::kFolderValueName) == earlier;
+    if (readable) installer::runCleanupBatch();
+    registry::g_registryAccess = previous;
+    RegDeleteTreeW(HKEY_CURRENT_USER, kRecord);
+    if (!readable) GTEST_SKIP() << "the registry class cannot read text values yet";
+    EXPECT_FALSE(Exists(earlier));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Folder protection against the system's real folders, and the foreign-folder road on real files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "cleanup_scratch.h"
+#include "installer/folder_guard.h"
+#include "platform/shell.h"
+
+namespace {
+
+using cleanup_test::Exists;
+using cleanup_test::MakeFile;
+using cleanup_test::MakeFolder;
+using cleanup_test::Scratch;
+using installer::FolderKind;
+
+rt::Text Profile() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    GetEnvironmentVariableW(L"USERPROFILE", buffer, MAX_PATH);
+    return rt::Narrow(buffer);
+}
+
+rt::TextList Members() {
+    rt::TextList members;
+    for (const char* name : {"vlmdecora.exe", "core.dll", "piugins\\", "piugins\\lyttools.exe", "..\\outside.exe"})
+        members.append(name);
+    return members;
+}
+
+TEST(FolderGuardOnThisSystem, SystemAndUserFoldersAreNeverTouched) {
+    const rt::Text folders[] = {"C:\\",
+                                "C:",
+                                "",
+                                "C:\\windows\\",
+                                "c:\\WINDOWS",
+                                rt::GetSpecialFolder(9),
+                                rt::GetSpecialFolder(10),
+                                Profile(),
+                                Profile() + "\\\\",
+                                rt::GetSpecialFolder(3),   // desktop
+                                rt::GetSpecialFolder(1),   // documents
+                                rt::GetSpecialFolder(8)};  // application data
+    for (const rt::Text& folder : folders) {
+        EXPECT_EQ(installer::classifyFolderOnThisSystem(folder), FolderKind::Refused) << folder;
+        EXPECT_FALSE(installer::removeEarlierFolder(folder, Members())) << folder;
+        EXPECT_EQ(installer::deleteMatchingMembers(folder, "*.*", Members()), 0) << folder;
+        if (!folder.empty() && folder != "C:") {
+            EXPECT_TRUE(Exists(folder)) << folder;
+        }
+    }
+    EXPECT_TRUE(Exists(rt::GetSpecialFolder(10) + "kernel32.dll"));
+}
+
+TEST(FolderGuardOnThisSystem, AShortNameOfAGuardedFolderIsRefusedToo) {
+    wchar_t programFiles[MAX_PATH + 1] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+    wchar_t shortName[MAX_PATH + 1] = {};
+    ASSERT_GT(GetShortPathNameW(programFiles, shortName, MAX_PATH), 0u);
+    const rt::Text folder = rt::Narrow(shortName);
+    EXPECT_NE(folder.find('~'), rt::Text::npos) << folder;
+    EXPECT_EQ(installer::classifyFolderOnThisSystem(folder), FolderKind::Refused) << folder;
+}
+
+TEST(FolderGuardOnThisSystem, AForeignFolderLosesOnlyTheProductsFiles) {
+    Scratch scratch("foreign");
+    const rt::Text shared = scratch / "shared";
+    MakeFolder(shared);
+    MakeFile(shared + "\\notes.txt");
+    MakeFile(shared + "\\other.exe");
+    MakeFolder(shared + "\\sub");
+    MakeFile(shared + "\\sub\\keep.dll");
+    MakeFile(shared + "\\vlmdecora.exe", "x", true);
+    MakeFile(shared + "\\core.dll");
+    MakeFolder(shared + "\\piugins");
+    MakeFile(shared + "\\piugins\\lyttools.exe");
+    MakeFile(scratch / "outside.exe");
+    ASSERT_EQ(installer::classifyFolderOnThisSystem(shared), FolderKind::Foreign);
+
+    // The stale-file pattern: only matching members directly in the folder.
+    EXPECT_EQ(installer::deleteMatchingMembers(shared, "*.exe", Members()), 1);
+    EXPECT_FALSE(Exists(shared + "\\vlmdecora.exe"));
+    EXPECT_TRUE(Exists(shared + "\\core.dll"));
+    EXPECT_TRUE(Exists(shared + "\\other.exe"));
+    EXPECT_TRUE(Exists(shared + "\\piugins\\lyttools.exe"));
+
+    // The earlier folder: members go, then the folders they leave empty; nothing foreign.
+    EXPECT_FALSE(installer::removeEarlierFolder(shared + "\\", Members()));
+    struct Case { const char* relative; bool stays; } cases[] = {
+        {"", true},         {"\\notes.txt", true}, {"\\other.exe", true}, {"\\sub\\keep.dll", true},
+        {"\\core.dll", false}, {"\\piugins", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Exists(shared + c.relative), c.stays) << c.relative;
+    EXPECT_TRUE(Exists(scratch / "outside.exe"));
+}
+
+TEST(FolderGuardOnThisSystem, AForeignFolderHoldingOnlyTheProductsFilesGoes) {
+    Scratch scratch("foreignempty");
+    const rt::Text folder = scratch / "tools";
+    MakeFolder(folder);
+    MakeFile(folder + "\\core.dll");
+    MakeFolder(folder + "\\piugins");
+    MakeFile(folder + "\\piugins\\lyttools.exe");
+    EXPECT_TRUE(installer::removeEarlierFolder(folder, Members()));
+    EXPECT_FALSE(Exists(folder));
+}
+
+TEST(FolderGuardOnThisSystem, TheProductsOwnFolderGoesWhole) {
+    Scratch scratch("own");
+    const rt::Text folder = scratch / "velcore26.5";
+    MakeFolder(folder);
+    MakeFile(folder + "\\anything.txt");
+    MakeFolder(folder + "\\data");
+    MakeFile(folder + "\\data\\user.db");
+    EXPECT_TRUE(installer::removeEarlierFolder(folder + "\\\\", Members()));
+    EXPECT_FALSE(Exists(folder));
+}
+
+}  // namespace
