@@ -10,6 +10,7 @@
 
 #include "platform/registry_api.h"
 #include "platform/text.h"
+#include "registry/registry_logic.h"
 
 namespace registry {
 
@@ -18,16 +19,6 @@ using rt::BytesList;
 using rt::IntList;
 using rt::Text;
 using rt::TextList;
-
-// Registry value types (the platform's numbers).
-enum ValueType : int {
-    kRegNone = 0,
-    kRegSz = 1,
-    kRegExpandSz = 2,
-    kRegBinary = 3,
-    kRegDword = 4,
-    kRegMultiSz = 7,
-};
 
 class RegistryAccess final {
 public:
@@ -47,6 +38,7 @@ public:
     virtual Text describeValueType(const Text& path, const Text& name);
     // Whether the key opens and, given a name, whether that value can be read.
     virtual bool hasValue(const Text& path, std::optional<Text> name = std::nullopt);
+    // Flushes the key to permanent storage; false when it can't open or the flush fails.
     virtual bool flushKey(const Text& path);
     // Writes raw data with `type` (omitted: REG_NONE), creating the key when missing.
     virtual bool writeValue(const Text& path, const Text& name, const Bytes& data,
@@ -57,6 +49,8 @@ public:
     // fatal error 9); type omitted: REG_SZ.
     virtual bool writeValueUnderRoot(int root, const Text& subKey, const Text& name, const Bytes& data,
                                      std::optional<int> type = std::nullopt);
+    // Typed writes create the key when missing; typed reads convert whatever value bears the
+    // name, whatever its type, and give 0 or the empty Text/Bytes on failure.
     virtual bool writeInteger(const Text& path, const Text& name, std::int32_t value);
     virtual std::int32_t readNumber(const Text& path, const Text& name);
     virtual bool writeBinary(const Text& path, const Text& name, const Bytes& data);
@@ -69,6 +63,7 @@ public:
     virtual Text readExpandText(const Text& path, const Text& name);
     // Deletes the key after its sub-keys, depth first; true when the key itself went.
     virtual bool deleteKeyTree(const Text& path);
+    // Deletes one value (the default value for the empty name); false when it isn't there.
     virtual bool deleteValue(const Text& path, const Text& name);
 };
 
