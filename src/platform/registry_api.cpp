@@ -172,12 +172,14 @@ long SetValue(const Key& key, const Text& name, int type, const std::uint8_t* da
     if (!key) return ERROR_INVALID_HANDLE;
     const auto valueType = static_cast<DWORD>(type);
     if (IsStringType(valueType) && size > 0) {
-        // Stored as UTF-16 of exactly the given bytes, as the ANSI function stores them: no NUL
-        // is added, one inside is kept.
-        const std::wstring wide = Wide(Text(reinterpret_cast<const char*>(data), size));
-        return RegSetValueExW(Handle(key), Wide(name).c_str(), 0, valueType,
-                              reinterpret_cast<const BYTE*>(wide.data()),
-                              static_cast<DWORD>(wide.size() * sizeof(wchar_t)));
+        // Stored as UTF-16 of exactly the given bytes: no NUL is added, one inside is kept.
+        // The registry adds a NUL to string data that is followed by one in memory, so a
+        // non-zero unit follows the data here.
+        std::wstring wide = Wide(Text(reinterpret_cast<const char*>(data), size));
+        const auto bytes = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
+        wide.push_back(L'\xFFFF');
+        return RegSetValueExW(Handle(key), Wide(name).c_str(), 0, valueType, reinterpret_cast<const BYTE*>(wide.data()),
+                              bytes);
     }
     return RegSetValueExW(Handle(key), Wide(name).c_str(), 0, valueType, size ? data : nullptr, size);
 }
