@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/wide.h"
 #include "registry/registry_access.h"
 #include "support/registry_scratch.h"
@@ -11,7 +13,6 @@ namespace {
 using registry::Bytes;
 using registry::Text;
 using testreg::RawSet;
-using testreg::RawSetWide;
 
 Bytes B(std::initializer_list<int> values) {
     Bytes out;

@@ -16,7 +16,6 @@ using registry::Bytes;
 using registry::Text;
 using testreg::RawGet;
 using testreg::RawSet;
-using testreg::RawSetWide;
 using testreg::Wire;
 
 Bytes B(std::initializer_list<int> values) {
