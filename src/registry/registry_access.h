@@ -66,7 +66,8 @@ public:
     virtual bool writeExpandText(const Text& path, const Text& name, const Text& text);
     virtual Text readExpandText(const Text& path, const Text& name);
     // Deletes the key after its sub-keys, depth first; true when the key itself went. A path
-    // whose last byte is "\" is refused, so is one without a parent key: a root is never deleted.
+    // whose last byte is a backslash is refused, and so is one without a parent key: a root is
+    // never deleted.
     virtual bool deleteKeyTree(const Text& path);
     // Deletes one value (the default value for the empty name); false when it isn't there.
     virtual bool deleteValue(const Text& path, const Text& name);
