@@ -10,6 +10,7 @@
 
 #include "platform/registry_api.h"
 #include "platform/text.h"
+#include "registry/registry_logic.h"
 
 namespace registry {
 
@@ -18,16 +19,6 @@ using rt::BytesList;
 using rt::IntList;
 using rt::Text;
 using rt::TextList;
-
-// Registry value types (the platform's numbers).
-enum ValueType : int {
-    kRegNone = 0,
-    kRegSz = 1,
-    kRegExpandSz = 2,
-    kRegBinary = 3,
-    kRegDword = 4,
-    kRegMultiSz = 7,
-};
 
 class RegistryAccess final {
 public:
@@ -41,12 +32,17 @@ public:
     // Sub-key names into `names` (emptied first); their count, or -1 when the key can't open.
     virtual int listSubKeys(const Text& path, TextList& names);
     // Value names, data and types (all emptied first); count, -1 when the key can't open, 0
-    // when its information can't be read.
+    // when its information can't be read. Each data element is the data followed by one zero
+    // byte; a value whose name needs 256 bytes or more is left out.
     virtual int listValues(const Text& path, TextList& names, BytesList& data, IntList& types);
-    // Descriptive text of a value's type followed by the type number, or the empty Text.
+    // Descriptive text of a value's type followed by the type number, or the empty Text (a
+    // type without a text, or no value of that name, compared case-sensitively). A key without
+    // values or one that can't open gives the REG_NONE text and "0".
     virtual Text describeValueType(const Text& path, const Text& name);
-    // Whether the key opens and, given a name, whether that value can be read.
+    // Whether the key opens and, given a name (the empty Text: the default value), whether
+    // that value can be read into 256 bytes: longer data gives false.
     virtual bool hasValue(const Text& path, std::optional<Text> name = std::nullopt);
+    // Flushes the key to permanent storage; false when it can't open or the flush fails.
     virtual bool flushKey(const Text& path);
     // Writes raw data with `type` (omitted: REG_NONE), creating the key when missing.
     virtual bool writeValue(const Text& path, const Text& name, const Bytes& data,
@@ -57,6 +53,8 @@ public:
     // fatal error 9); type omitted: REG_SZ.
     virtual bool writeValueUnderRoot(int root, const Text& subKey, const Text& name, const Bytes& data,
                                      std::optional<int> type = std::nullopt);
+    // Typed writes create the key when missing; typed reads convert whatever value bears the
+    // name, whatever its type, and give 0 or the empty Text/Bytes on failure.
     virtual bool writeInteger(const Text& path, const Text& name, std::int32_t value);
     virtual std::int32_t readNumber(const Text& path, const Text& name);
     virtual bool writeBinary(const Text& path, const Text& name, const Bytes& data);
@@ -67,8 +65,11 @@ public:
     virtual Text readMultiText(const Text& path, const Text& name);
     virtual bool writeExpandText(const Text& path, const Text& name, const Text& text);
     virtual Text readExpandText(const Text& path, const Text& name);
-    // Deletes the key after its sub-keys, depth first; true when the key itself went.
+    // Deletes the key after its sub-keys, depth first; true when the key itself went. A path
+    // whose last byte is a backslash is refused, and so is one without a parent key: a root is
+    // never deleted.
     virtual bool deleteKeyTree(const Text& path);
+    // Deletes one value (the default value for the empty name); false when it isn't there.
     virtual bool deleteValue(const Text& path, const Text& name);
 };
 

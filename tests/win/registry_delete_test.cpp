@@ -1,0 +1,108 @@
+// Deleting key trees and values, on Wine's real registry.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "platform/wide.h"
+#include "registry/registry_access.h"
+#include "support/registry_scratch.h"
+
+namespace {
+
+using registry::Bytes;
+using registry::Text;
+using testreg::KeyExists;
+using testreg::MakeKey;
+
+class RegistryDelete : public testing::Test {
+protected:
+    testreg::ScratchKey scratch{L"Delete"};
+    registry::RegistryAccess access;
+    const Text path = scratch.path();
+    const std::wstring sub = scratch.sub();
+};
+
+// A tree three levels deep below `top`, three sub-keys at each level, with values.
+void MakeTree(const std::wstring& top) {
+    const BYTE one = 1;
+    for (const wchar_t* a : {L"a", L"b", L"c"}) {
+        for (const wchar_t* b : {L"x", L"y", L"z"}) {
+            for (const wchar_t* c : {L"p", L"q", L"r"}) {
+                const std::wstring leaf = top + L"\\" + a + L"\\" + b + L"\\" + c;
+                MakeKey(HKEY_CURRENT_USER, leaf);
+                testreg::RawSet(HKEY_CURRENT_USER, leaf, L"v", REG_BINARY, &one, 1);
+            }
+        }
+    }
+    testreg::RawSet(HKEY_CURRENT_USER, top, L"", REG_BINARY, &one, 1);
+}
+
+TEST_F(RegistryDelete, WholeTreeGoes) {
+    MakeTree(sub + L"\\Tree");
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\Sibling");
+    EXPECT_TRUE(access.deleteKeyTree(path + "\\Tree"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Tree"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Sibling"));
+}
+
+TEST_F(RegistryDelete, RefusedOrFailingPathsDeleteNothing) {
+    MakeTree(sub + L"\\Kept");
+    // A two-byte character whose second byte is the backslash byte.
+    const Text trailByte = "\x95\x5C";
+    ASSERT_EQ(rt::Wide(trailByte).size(), 1u);
+    ASSERT_EQ(rt::Narrow(rt::Wide(trailByte)), trailByte);
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\X" + rt::Wide(trailByte));
+    const struct {
+        Text path;
+        const char* why;
+    } cases[] = {
+        {path + "\\Kept\\", "trailing backslash"},
+        {path + "\\X" + trailByte, "last byte 0x5C of a two-byte character"},
+        {path + "\\Missing", "missing key under an existing parent"},
+        {path + "\\NoParent\\Missing", "missing parent"},
+        {"HKEY_CURRENT_USER", "root alone"},
+        {"HKEY_CURRENT_USER\\", "root and backslash"},
+        {"HKCU\\Software\\DecorelleTests\\Registry\\Delete\\Kept", "unknown root"},
+        {"", "empty path"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(access.deleteKeyTree(c.path)) << c.why;
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Kept\\c\\z\\r")) << c.why;
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\X" + rt::Wide(trailByte))) << c.why;
+    }
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software"));
+}
+
+TEST_F(RegistryDelete, BackslashInsideACharacterIsNoSeparator) {
+    // The key "\x95\x5C" "B" is split off whole: its 0x5C byte is part of a character.
+    const Text name = "\x95\x5C" "B";
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\" + rt::Wide(name) + L"\\Inner");
+    EXPECT_TRUE(access.deleteKeyTree(path + "\\" + name));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, sub + L"\\" + rt::Wide(name)));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub));
+}
+
+TEST_F(RegistryDelete, DeleteValueTable) {
+    const BYTE one = 1;
+    testreg::RawSet(HKEY_CURRENT_USER, sub, L"", REG_BINARY, &one, 1);
+    testreg::RawSet(HKEY_CURRENT_USER, sub, L"named", REG_BINARY, &one, 1);
+    testreg::RawSet(HKEY_CURRENT_USER, sub, L"kept", REG_BINARY, &one, 1);
+    const struct {
+        Text path;
+        Text name;
+        bool expected;
+        DWORD valuesAfter;
+    } cases[] = {
+        {path, "", true, 2},           // the default value
+        {path, "", false, 2},          // gone already
+        {path, "named", true, 1},
+        {path, "missing", false, 1},
+        {path + "\\Missing", "kept", false, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(access.deleteValue(c.path, c.name), c.expected) << c.path << " / " << c.name;
+        EXPECT_EQ(testreg::ValueCount(HKEY_CURRENT_USER, sub), c.valuesAfter) << c.path << " / " << c.name;
+    }
+    EXPECT_TRUE(testreg::RawGet(HKEY_CURRENT_USER, sub, L"kept").found);
+}
+
+}  // namespace
