@@ -1,0 +1,544 @@
+// Listing and ending processes against real processes under Wine: copies of a stand-in program
+// run under the application's and the companion tool's names.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "installer/constants.h"
+#include "installer/processes.h"
+#include "platform/folder_dialog.h"
+#include "platform/runtime.h"
+#include "platform/wide.h"
+
+using installer::Text;
+
+namespace {
+
+std::wstring ModuleFolder() {
+    wchar_t path[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    std::wstring full(path, n);
+    return full.substr(0, full.find_last_of(L"\\/"));
+}
+
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// A fresh folder under the temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        static int counter = 0;
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path_ = std::wstring(temp) + L"processes_test_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                std::to_wstring(++counter);
+        RemoveTree(path_);
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~TempFolder() { RemoveTree(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::wstring& path() const { return path_; }
+    Text text() const { return rt::Narrow(path_); }
+
+private:
+    std::wstring path_;
+};
+
+// A copy of the stand-in program, in a folder of its own, running under `name` until ended;
+// whatever still runs at the end of the test is ended.
+class StandIn {
+public:
+    explicit StandIn(const std::wstring& name) : name_(name) {
+        const std::wstring path = folder_.path() + L"\\" + name;
+        if (!CopyFileW((ModuleFolder() + L"\\standin_sleeper.exe").c_str(), path.c_str(), FALSE)) {
+            ADD_FAILURE() << "stand-in missing beside the test";
+            return;
+        }
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        std::wstring commandLine = L"\"" + path + L"\"";
+        // Wine now and then refuses a start with an internal error while other processes end;
+        // a second attempt succeeds.
+        DWORD error = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder_.path().c_str(), &startup, &info)) {
+                error = 0;
+                break;
+            }
+            error = GetLastError();
+            Sleep(50);
+        }
+        if (error != 0) {
+            ADD_FAILURE() << "cannot start stand-in, error " << error;
+            return;
+        }
+        CloseHandle(info.hThread);
+        process_ = info.hProcess;
+        id_ = info.dwProcessId;
+    }
+    ~StandIn() {
+        if (!process_) return;
+        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, 30000);
+        CloseHandle(process_);
+    }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    std::int32_t id() const { return static_cast<std::int32_t>(id_); }
+    Text name() const { return rt::Narrow(name_); }
+    // Ended by the installer: gone, with exit code 0. Waits for the end to be complete.
+    bool endedWithZero() const {
+        if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) return false;
+        DWORD code = 1;
+        return GetExitCodeProcess(process_, &code) && code == 0;
+    }
+    bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+private:
+    TempFolder folder_;
+    std::wstring name_;
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+};
+
+using StandIns = std::vector<std::unique_ptr<StandIn>>;
+
+StandIns Start(const std::vector<std::wstring>& names) {
+    StandIns started;
+    for (const std::wstring& name : names) started.push_back(std::make_unique<StandIn>(name));
+    return started;
+}
+
+// The position (1-based) of `id` among the listed processes, 0 when it is not listed.
+int ListedPosition(std::int32_t id) {
+    installer::IntList ids;
+    installer::listProcesses(nullptr, &ids);
+    for (int i = 1; i <= ids.count(); ++i) {
+        if (ids[i] == id) return i;
+    }
+    return 0;
+}
+
+TEST(ListProcesses, NamesAndIdsSideBySideInSnapshotOrder) {
+    StandIn tool(L"lyttools.exe");
+    installer::TextList names;
+    installer::IntList ids;
+    names.append("stale");
+    ids.append(-5);
+    const int count = installer::listProcesses(&names, &ids);
+    EXPECT_EQ(count, names.count());
+    ASSERT_EQ(ids.count(), names.count());
+    EXPECT_EQ(std::count(names.begin(), names.end(), Text("stale")), 0);  // replaced, not appended
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), -5), 0);
+    bool sawTool = false, sawSelf = false;
+    for (int i = 1; i <= count; ++i) {
+        if (ids[i] == tool.id()) sawTool = names[i] == "lyttools.exe";
+        if (ids[i] == installer::currentProcessId()) sawSelf = names[i] == rt::GetExecutableName();
+    }
+    EXPECT_TRUE(sawTool);
+    EXPECT_TRUE(sawSelf);
+}
+
+TEST(ListProcesses, OneListAloneOrNone) {
+    StandIn tool(L"lyttools.exe");
+    installer::TextList names;
+    const int nameCount = installer::listProcesses(&names, nullptr);
+    EXPECT_EQ(nameCount, names.count());
+    EXPECT_NE(std::find(names.begin(), names.end(), Text("lyttools.exe")), names.end());
+    installer::IntList ids;
+    ids.append(-5);
+    const int idCount = installer::listProcesses(nullptr, &ids);
+    EXPECT_EQ(idCount, ids.count());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), tool.id()), ids.end());
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), -5), ids.end());
+    EXPECT_EQ(installer::listProcesses(nullptr, nullptr), 0);
+}
+
+TEST(ProcessIdByName, WholeNameExactOrIgnoringCase) {
+    StandIn app(L"vlmdecora.exe");
+    StandIn prefixed(L"xvlmdecora.exe");
+    struct Case { Text name; std::optional<bool> exact; std::int32_t expected; };
+    const Case cases[] = {
+        {"vlmdecora.exe", std::nullopt, app.id()},
+        {"VLMDECORA.EXE", std::nullopt, app.id()},
+        {"VLMDECORA.EXE", false, app.id()},
+        {"VLMDECORA.EXE", true, 0},
+        {"vlmdecora.exe", true, app.id()},
+        {"XVLMDECORA.EXE", std::nullopt, prefixed.id()},
+        {"vlmdecora", std::nullopt, 0},
+        {"lmdecora.exe", std::nullopt, 0},
+        {"", std::nullopt, 0},
+        {"no_such_program.exe", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(installer::processIdByName(c.name, c.exact), c.expected) << c.name;
+    }
+}
+
+TEST(EndProcessById, EndsWithExitCodeZeroAndReportsWhatHappened) {
+    StandIn app(L"vlmdecora.exe");
+    StandIn other(L"lyttools.exe");
+    EXPECT_TRUE(installer::endProcessById(app.id()));
+    EXPECT_TRUE(app.endedWithZero());
+    EXPECT_TRUE(other.running());
+    EXPECT_FALSE(installer::endProcessById(0x7FFFFFF0));  // no such process
+    EXPECT_FALSE(installer::endProcessById(0));           // a given 0 ends nothing
+    EXPECT_TRUE(other.running());
+}
+
+TEST(EndProcessById, WithoutAnIdEndsTheInstallerItselfWithCodeZero) {
+    EXPECT_EXIT(installer::endProcessById(), testing::ExitedWithCode(0), "");
+}
+
+TEST(EndProcessByName, OneProcessPerCallFirstInSnapshotOrder) {
+    StandIn a(L"vlmdecora.exe");
+    StandIn b(L"vlmdecora.exe");
+    const int positionA = ListedPosition(a.id());
+    const int positionB = ListedPosition(b.id());
+    ASSERT_NE(positionA, 0);
+    ASSERT_NE(positionB, 0);
+    const StandIn& first = positionA < positionB ? a : b;
+    const StandIn& second = positionA < positionB ? b : a;
+
+    EXPECT_TRUE(installer::endProcessByName(Text("VLMDECORA.EXE")));
+    EXPECT_TRUE(first.endedWithZero());
+    EXPECT_TRUE(second.running());
+    EXPECT_FALSE(installer::endProcessByName(Text("VLMDECORA.EXE"), true));  // exact: no such name
+    EXPECT_TRUE(second.running());
+    EXPECT_TRUE(installer::endProcessByName(Text("vlmdecora.exe"), true));
+    EXPECT_TRUE(second.endedWithZero());
+    EXPECT_FALSE(installer::endProcessByName(Text("vlmdecora.exe")));
+}
+
+TEST(EndProcessByName, EmptyNameFindsNothingOmittedNameIsTheInstallersOwn) {
+    StandIn self(L"standin_setup.exe");
+    TempFolder folder;
+    installer::ScopedInstallerIdentity identity({folder.text(), "standin_setup.exe"});
+    EXPECT_FALSE(installer::endProcessByName(Text()));
+    EXPECT_TRUE(self.running());
+    EXPECT_TRUE(installer::endProcessByName());
+    EXPECT_TRUE(self.endedWithZero());
+}
+
+TEST(EndRunningCopies, EndsExactlyTheCopiesOfTheApplicationAndTheTool) {
+    // Ended by the walk through the list (same case, anywhere in the name) or by the by-name
+    // rounds (whole name, any case).
+    StandIns ended = Start({L"vlmdecora.exe", L"vlmdecora.exe", L"old_vlmdecora.exe", L"xvlmdecora.exe",
+                            L"vlmdecora.exe.bak.exe", L"lyttools.exe", L"VLMDECORA.EXE", L"LytTools.exe",
+                            L"old_lyttools.exe"});
+    // Neither containing the names in the same case nor equal to them ignoring case.
+    StandIns kept = Start({L"XVLMDECORA.EXE", L"old_LYTTOOLS.EXE", L"lyttools2.exe", L"vlmdecora_setup.exe"});
+    installer::endRunningCopies();
+    for (const auto& process : ended) EXPECT_TRUE(process->endedWithZero()) << process->name();
+    for (const auto& process : kept) EXPECT_TRUE(process->running()) << process->name();
+}
+
+TEST(EndRunningCopies, TheByNameRoundsEndAtMostFiveOfEachName) {
+    // A different case escapes the walk through the list; each round then ends one per name.
+    StandIns apps = Start({L"Vlmdecora.exe", L"Vlmdecora.exe", L"Vlmdecora.exe", L"Vlmdecora.exe",
+                           L"Vlmdecora.exe", L"Vlmdecora.exe"});
+    StandIns tools = Start({L"LYTTOOLS.EXE", L"LYTTOOLS.EXE"});
+    installer::endRunningCopies();
+    for (const auto& tool : tools) EXPECT_TRUE(tool->endedWithZero());
+    int endedApps = 0;
+    for (const auto& app : apps) endedApps += app->running() ? 0 : 1;
+    for (const auto& app : apps) {
+        if (!app->running()) {
+            EXPECT_TRUE(app->endedWithZero());
+        }
+    }
+    EXPECT_EQ(endedApps, 5);
+}
+
+TEST(EndRunningCopies, NothingToEnd) {
+    StandIn other(L"notepad_like.exe");
+    installer::endRunningCopies();
+    EXPECT_TRUE(other.running());
+}
+
+// ---- The marker an installer named after the application leaves before ending anything ----
+
+class Marker : public testing::Test {
+protected:
+    // "Hidden alone" as this platform stores it: Wine, for one, always reports the archive bit
+    // of a regular file. Found by setting it on a file of our own.
+    static DWORD HiddenAlone() {
+        TempFolder probeFolder;
+        const std::wstring probe = probeFolder.path() + L"\\probe.ini";
+        HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_READONLY, nullptr);
+        CloseHandle(file);
+        SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        const DWORD stored = GetFileAttributesW(probe.c_str());
+        EXPECT_EQ(stored & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+        return stored;
+    }
+    const DWORD hiddenAlone_ = HiddenAlone();
+
+    std::wstring markerPath() const { return folder_.path() + L"\\Velopts.ini"; }
+    DWORD attributes() const { return GetFileAttributesW(markerPath().c_str()); }
+    std::wstring read(const wchar_t* section, const wchar_t* key) const {
+        wchar_t value[64] = L"";
+        GetPrivateProfileStringW(section, key, L"<none>", value, 64, markerPath().c_str());
+        return value;
+    }
+    void remove() const {
+        SetFileAttributesW(markerPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(markerPath().c_str());
+    }
+    void writeFile(const std::string& content, DWORD attributes) const {
+        remove();
+        HANDLE file = CreateFileW(markerPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        CloseHandle(file);
+        SetFileAttributesW(markerPath().c_str(), attributes);
+    }
+    TempFolder folder_;
+};
+
+TEST_F(Marker, WrittenAndHiddenOnEveryEndingCallAlsoWhenNothingEnds) {
+    StandIn app(L"vlmdecora.exe");
+    StandIn tool(L"lyttools.exe");
+    installer::ScopedInstallerIdentity identity({folder_.text(), "vlmdecora_setup.exe"});
+    struct Case { const char* what; bool (*call)(const StandIn&, const StandIn&); bool ends; };
+    const Case cases[] = {
+        {"by id 0", [](const StandIn&, const StandIn&) { return installer::endProcessById(0); }, false},
+        {"by unknown name", [](const StandIn&, const StandIn&) { return installer::endProcessByName(Text("none.exe")); }, false},
+        {"by empty name", [](const StandIn&, const StandIn&) { return installer::endProcessByName(Text()); }, false},
+        {"by name", [](const StandIn&, const StandIn&) { return installer::endProcessByName(Text("vlmdecora.exe")); }, true},
+        {"by id", [](const StandIn&, const StandIn& t) { return installer::endProcessById(t.id()); }, true},
+        {"by unknown id", [](const StandIn&, const StandIn&) { return installer::endProcessById(0x7FFFFFF0); }, false},
+    };
+    for (const Case& c : cases) {
+        remove();
+        EXPECT_EQ(c.call(app, tool), c.ends) << c.what;
+        EXPECT_EQ(attributes(), hiddenAlone_) << c.what;
+        EXPECT_EQ(read(L"ysdes", L"Disabled"), L"Yes") << c.what;
+    }
+    EXPECT_TRUE(app.endedWithZero());
+    EXPECT_TRUE(tool.endedWithZero());
+}
+
+TEST_F(Marker, RewrittenInTheHiddenFileOfAnEarlierCall) {
+    installer::ScopedInstallerIdentity identity({folder_.text(), "setup_vlmdecora.exe"});
+    installer::endProcessById(0);
+    ASSERT_EQ(attributes(), hiddenAlone_);
+    ASSERT_TRUE(WritePrivateProfileStringW(L"ysdes", L"Disabled", L"No", markerPath().c_str()));
+    installer::endProcessByName(Text("none.exe"));
+    EXPECT_EQ(read(L"ysdes", L"Disabled"), L"Yes");
+    EXPECT_EQ(attributes(), hiddenAlone_);
+}
+
+TEST_F(Marker, NotWrittenUnlessTheInstallerNameHoldsTheApplicationNameInTheSameCase) {
+    StandIn app(L"vlmdecora.exe");
+    for (const char* name : {"Vlmdecora_setup.exe", "VLMDECORA_SETUP.EXE", "setup.exe", "vlmdecor_setup.exe"}) {
+        installer::ScopedInstallerIdentity identity({folder_.text(), name});
+        installer::endProcessById(0);
+        installer::endProcessByName(Text("none.exe"));
+        EXPECT_EQ(attributes(), INVALID_FILE_ATTRIBUTES) << name;
+    }
+    installer::ScopedInstallerIdentity identity({folder_.text(), "Vlmdecora_setup.exe"});
+    EXPECT_TRUE(installer::endProcessByName(Text("vlmdecora.exe")));  // the ending itself still runs
+    EXPECT_TRUE(app.endedWithZero());
+    EXPECT_EQ(attributes(), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Marker, AnExistingFileKeepsItsOtherEntriesAndEndsUpHiddenAlone) {
+    installer::ScopedInstallerIdentity identity({folder_.text(), "vlmdecora_setup.exe"});
+    const std::string content = "[general]\r\nlanguage=zh\r\n[ysdes]\r\nDisabled=No\r\nOther=1\r\n";
+    writeFile(content, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
+    installer::endProcessById(0);
+    EXPECT_EQ(attributes(), hiddenAlone_);
+    EXPECT_EQ(read(L"ysdes", L"Disabled"), L"Yes");
+    EXPECT_EQ(read(L"ysdes", L"Other"), L"1");
+    EXPECT_EQ(read(L"general", L"language"), L"zh");
+
+    // A read-only file cannot take the value, but still ends up hidden alone and unchanged.
+    writeFile(content, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    installer::endProcessByName(Text("none.exe"));
+    EXPECT_EQ(attributes(), hiddenAlone_);
+    EXPECT_EQ(read(L"ysdes", L"Other"), L"1");
+    EXPECT_EQ(read(L"general", L"language"), L"zh");
+}
+
+TEST_F(Marker, AFolderThatCannotTakeTheFileDoesNotStopTheEnding) {
+    StandIn app(L"lyttools.exe");
+    installer::ScopedInstallerIdentity identity({folder_.text() + "\\missing", "vlmdecora_setup.exe"});
+    EXPECT_TRUE(installer::endProcessById(app.id()));
+    EXPECT_TRUE(app.endedWithZero());
+}
+
+// ---- The folder chooser's seam ----
+
+TEST(FolderDialogSeam, AnswersInPlaceOfTheDialogAndIsRestored) {
+    std::vector<Text> prompts;
+    {
+        rt::ScopedFolderDialogHook outer([&](const Text& prompt) {
+            prompts.push_back("outer:" + prompt);
+            return Text("D:\\");
+        });
+        {
+            rt::ScopedFolderDialogHook inner([&](const Text& prompt) {
+                prompts.push_back(prompt);
+                return Text("D:\\Apps");
+            });
+            EXPECT_EQ(rt::ChooseFolder(installer::kFolderPrompt), "D:\\Apps");
+        }
+        EXPECT_EQ(rt::ChooseFolder("x"), "D:\\");
+    }
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0], Text("请选择Decorelle安装目录"));
+    EXPECT_EQ(prompts[1], "outer:x");
+}
+
+// ---- The system's folder chooser, answered the way a user would ----
+
+struct DialogSearch {
+    std::wstring title;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<DialogSearch*>(data);
+    wchar_t title[256] = L"";
+    GetWindowTextW(window, title, 256);
+    if (IsWindowVisible(window) && search->title == title) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindEdit(HWND window, LPARAM data) {
+    wchar_t className[64] = L"";
+    GetClassNameW(window, className, 64);
+    if (lstrcmpiW(className, L"Edit") == 0 && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits on another thread for the dialog titled `title` of `thread` to show, notes whether
+// `owner` was disabled then, and answers it: a typed folder and OK, or (none typed) cancel.
+class DialogAnswerer {
+public:
+    DialogAnswerer(DWORD thread, HWND owner, std::wstring title, std::wstring typed)
+        : thread_(thread), owner_(owner), title_(std::move(title)), typed_(std::move(typed)) {
+        worker_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~DialogAnswerer() { join(); }
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    // Waits for the answer to be given; the notes are read after this.
+    void join() {
+        if (!worker_) return;
+        WaitForSingleObject(worker_, INFINITE);
+        CloseHandle(worker_);
+        worker_ = nullptr;
+    }
+    bool sawDialog() const { return sawDialog_; }
+    bool ownerWasDisabled() const { return ownerWasDisabled_; }
+
+private:
+    static DWORD WINAPI Run(void* self) {
+        static_cast<DialogAnswerer*>(self)->answer();
+        return 0;
+    }
+    void answer() {
+        DialogSearch search{title_};
+        for (int tries = 0; tries < 600 && !search.found; ++tries) {
+            Sleep(50);
+            EnumThreadWindows(thread_, FindDialog, reinterpret_cast<LPARAM>(&search));
+        }
+        if (!search.found) return;
+        sawDialog_ = true;
+        ownerWasDisabled_ = !IsWindowEnabled(owner_);
+        if (typed_.empty()) {
+            PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        HWND edit = nullptr;
+        EnumChildWindows(search.found, FindEdit, reinterpret_cast<LPARAM>(&edit));
+        if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed_.c_str()));
+        PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+    }
+    DWORD thread_;
+    HWND owner_;
+    std::wstring title_;
+    std::wstring typed_;
+    HANDLE worker_ = nullptr;
+    bool sawDialog_ = false;
+    bool ownerWasDisabled_ = false;
+};
+
+// A visible top-level window of this thread, standing in for the installer window.
+class OwnerWindow {
+public:
+    OwnerWindow() {
+        window_ = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetActiveWindow(window_);
+    }
+    ~OwnerWindow() { DestroyWindow(window_); }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+    HWND get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+TEST(FolderDialog, CancelGivesNothingAndTheOwnerIsDisabledOnlyMeanwhile) {
+    OwnerWindow owner;
+    const Text prompt = installer::kFolderPrompt;
+    DialogAnswerer answerer(GetCurrentThreadId(), owner.get(), rt::Wide(prompt), L"");
+    EXPECT_EQ(rt::ChooseFolder(prompt), "");
+    answerer.join();
+    EXPECT_TRUE(answerer.sawDialog());
+    EXPECT_TRUE(answerer.ownerWasDisabled());
+    EXPECT_TRUE(IsWindowEnabled(owner.get()));
+}
+
+TEST(FolderDialog, ATypedFolderIsChosen) {
+    OwnerWindow owner;
+    TempFolder folder;
+    const std::wstring chosen = folder.path() + L"\\目录";
+    CreateDirectoryW(chosen.c_str(), nullptr);
+    DialogAnswerer answerer(GetCurrentThreadId(), owner.get(), L"pick", chosen);
+    EXPECT_EQ(rt::ChooseFolder("pick"), rt::Narrow(chosen));
+    answerer.join();
+    EXPECT_TRUE(answerer.sawDialog());
+    EXPECT_TRUE(IsWindowEnabled(owner.get()));
+}
+
+}  // namespace
