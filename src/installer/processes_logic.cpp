@@ -15,8 +15,8 @@ bool wantsMarker(const Text& installerFileName) {
 
 Text markerFilePath(const Text& installerFolder) { return installerFolder + kMarkerFileName; }
 
-Text withProductFolder(const Text& parent) { return parent + kProductFolderName; }
+Text withProductFolder(const Text& parent) { return parent + kProductFolderJoin; }
 
-bool isCancelledChoice(const Text& boxText) { return boxText == kProductFolderName; }
+bool isCancelledChoice(const Text& boxText) { return boxText == kProductFolderJoin; }
 
 }  // namespace installer
