@@ -28,8 +28,8 @@ int programStart() {
 int startHook() { return 0; }
 
 void cleanUpAtExit() {
-    rt::WaitForThread(WorkerThreadHandle, kWorkerGraceMs);
-    InstallFolder.reset();
+    // The worker reads InstallFolder: it is released only once the worker has ended.
+    if (rt::WaitForThread(WorkerThreadHandle, kWorkerGraceMs)) InstallFolder.reset();
     registry::g_registryAccess->destroy();
     delete registry::g_registryAccess;
     registry::g_registryAccess = nullptr;

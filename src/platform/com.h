@@ -2,7 +2,7 @@
 // initialised (InitRuntime does it) on the calling thread.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/text.h"
@@ -36,13 +36,17 @@ private:
     void* dispatch_ = nullptr;
 };
 
-// Creates the object registered under `progId` (e.g. "scripting.FileSystemObject", "WScript.Shell").
-ComObject ComObjectCreate(const Text& progId);
+// Creates an object. Without `typeLibrary`, `className` is a registered ProgID (e.g.
+// "scripting.FileSystemObject", "WScript.Shell"); with it, `className` names a creatable class
+// of that type library (e.g. "WshShell" in "wshom.ocx", found on the system's search path).
+// Empty when the class is unknown or the object cannot be created.
+ComObject ComObjectCreate(const Text& className, const std::optional<Text>& typeLibrary = std::nullopt);
 // Whether the object is empty.
 bool ComObjectIsEmpty(const ComObject& object);
 // Releases the object; it becomes empty.
 void ComObjectClear(ComObject& object);
-// Calls a method; true when the call succeeded. The result, when asked for, is stored.
+// Calls a method; true when the call succeeded. The result, when asked for, is stored (empty
+// for results that are no Text, integer or bool). Texts pass as BSTR, integers as 32-bit VT_I4.
 bool ComObjectCallMethod(const ComObject& object, const Text& method, const std::vector<ComValue>& args,
                          ComValue* result = nullptr);
 // Calls a method that returns an object (e.g. CreateShortcut); empty on failure.

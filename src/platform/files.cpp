@@ -35,7 +35,11 @@ bool SetFileAttributeBits(const Text& path, unsigned bits) {
     return !path.empty() && SetFileAttributesW(Wide(path).c_str(), bits);
 }
 
-bool IsDirectory(const Text& path) { return PathIsDirectoryW(Wide(path).c_str()) != FALSE; }
+bool IsDirectory(const Text& path) {
+    // PathIsDirectory gives FILE_ATTRIBUTE_DIRECTORY for a folder; other non-zero results
+    // (server shares) are no folder here.
+    return !path.empty() && PathIsDirectoryW(Wide(path).c_str()) == FILE_ATTRIBUTE_DIRECTORY;
+}
 
 bool MakeDirectoryPath(const Text& path) {
     // Like MakeSureDirectoryPathExists: every folder up to the last backslash.

@@ -18,7 +18,8 @@ bool RemoveFile(const Text& path);
 // Sets the file's attributes to exactly `bits` (the platform's FILE_ATTRIBUTE_* values).
 bool SetFileAttributeBits(const Text& path, unsigned bits);
 
-// The platform's directory test (PathIsDirectory).
+// The platform's directory test (PathIsDirectory): true only for its FILE_ATTRIBUTE_DIRECTORY
+// result; false for the empty path.
 bool IsDirectory(const Text& path);
 
 // Creates the folder with every missing folder on its path (MakeSureDirectoryPathExists: only

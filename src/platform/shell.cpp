@@ -27,4 +27,12 @@ Text GetSpecialFolder(int number) {
     return folder;
 }
 
+Text GetInternetCacheFolder() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, buffer, CSIDL_INTERNET_CACHE, FALSE)) return Text();
+    Text folder = Narrow(buffer);
+    if (!EndsWithBackslash(folder)) folder += "\\";
+    return folder;
+}
+
 }  // namespace rt

@@ -11,4 +11,8 @@ namespace rt {
 // 7 Startup, 8 application data (roaming), 9 Windows, 10 system, 11 temporary.
 Text GetSpecialFolder(int number);
 
+// The internet cache folder (CSIDL_INTERNET_CACHE), ending in "\", never created; the empty
+// Text on failure.
+Text GetInternetCacheFolder();
+
 }  // namespace rt

@@ -1,0 +1,18 @@
+// Shell links (.lnk files) through the shell-link interface. COM must be initialised on the
+// calling thread (InitRuntime does it for the main thread).
+#pragma once
+
+#include <optional>
+
+#include "platform/text.h"
+
+namespace rt {
+
+// Saves a shell link at `linkPath` (".lnk" appended when the path holds no "." at all) with the
+// target `target`, show command 5 (SW_SHOW) and `description`; the arguments and the working
+// folder are set only when given. True when the link file was saved.
+bool CreateShellLink(const Text& linkPath, const Text& target, const Text& description,
+                     const std::optional<Text>& arguments = std::nullopt,
+                     const std::optional<Text>& workingFolder = std::nullopt);
+
+}  // namespace rt

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The installer's shortcuts, made by a small driver (shortcut_driver.exe, beside setup.exe in the
+# build folder) under Wine and read back from outside with lnkinfo (liblnk) and the header bytes.
+# The driver runs in a Wine prefix of its own whose home folder is temporary, so the desktop and
+# Start menu it writes to are throw-away folders; the host's menu integration is switched off.
+set -u
+build=$2
+driver=$build/shortcut_driver.exe
+wine=${SETUP_WINE64:-/usr/lib/wine/wine64}
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+
+tmp=$(mktemp -d /tmp/record-shortcuts.XXXXXX)
+export HOME=$tmp WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d"
+mkdir -p "$tmp/Desktop"
+cleanup() {
+  WINEPREFIX=$tmp/prefix "$wineserver" -k >/dev/null 2>&1
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+check() {  # check <what> <actual> <expected>
+  if [ "$2" == "$3" ]; then echo "ok: $1"; else echo "FAIL: $1: got [$2], want [$3]"; failures=$((failures + 1)); fi
+}
+check_one_of() {  # check_one_of <what> <actual> <expected> <also accepted>
+  if [ "$2" == "$3" ] || [ "$2" == "$4" ]; then echo "ok: $1 ($2)"; else
+    echo "FAIL: $1: got [$2], want [$3]"; failures=$((failures + 1)); fi
+}
+field() {  # field <lnk file> <lnkinfo label>
+  lnkinfo "$1" 2>/dev/null | sed -n "s/^[[:space:]]*$2[[:space:]]*: //p" | head -n1
+}
+has() {  # has <lnk file> <lnkinfo flag text>: yes or no
+  if lnkinfo "$1" 2>/dev/null | grep -q "$2"; then echo yes; else echo no; fi
+}
+show_command() {  # the header's ShowCommand (offset 60, little-endian)
+  od -An -t u4 -j 60 -N 4 "$1" | tr -d ' '
+}
+unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+value() { printf '%s\n' "$1" | sed -n "s/^$2=//p"; }
+
+"$wine" wineboot -i >/dev/null 2>&1
+folder='C:\DecTest\velcore26.5\'
+out=$("$wine" "$driver" all "$folder" | tr -d '\r') || { echo "driver failed"; exit 1; }
+echo "$out"
+startmenu=$(value "$out" startmenu)
+desktop=$(value "$out" desktop)
+case "$startmenu" in *'\Programs\') echo "FAIL: Start menu is its Programs folder"; failures=$((failures + 1)) ;; esac
+[ -n "$startmenu" ] && [ -n "$desktop" ] || { echo "FAIL: no folders"; exit 1; }
+
+# The slogans are build settings: take them from the build's cache.
+slogan() { sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"; }
+app="Decorelle，$(slogan SETUP_APP_SLOGAN)"
+tool="Lytterra，$(slogan SETUP_TOOL_SLOGAN)"
+# Start menu: <S>\Velmora\ (S ends in "\", so the joined path has a doubled backslash).
+while IFS='|' read -r name target description; do
+  windows="${startmenu}\\Velmora\\$name"
+  file=$(unix_path "$windows")
+  if [ ! -f "$file" ]; then echo "FAIL: missing $windows"; failures=$((failures + 1)); continue; fi
+  single=$(printf '%s' "$target" | sed 's/\\\\/\\/g')
+  check_one_of "$name target" "$(field "$file" 'Local path')" "$target" "$single"
+  check "$name description" "$(field "$file" Description)" "$description"
+  check "$name show command" "$(show_command "$file")" 5
+  check "$name no working folder" "$(has "$file" 'working directory string')" no
+  check "$name no icon" "$(has "$file" 'icon location string')" no
+  check "$name no arguments" "$(has "$file" 'arguments string')" no
+  check "$name no hot key" "$(field "$file" 'Hot Key value')" 0
+done <<EOF_ROWS
+Decorelle.lnk|${folder}\\vlmlaunch.exe|$app
+Lytterra.lnk|${folder}\\piugins\\inlyttools.exe|$tool
+卸载程序.lnk|${folder}\\Uninstall.exe|Decorelle卸载程序
+EOF_ROWS
+programs=$(unix_path "${startmenu}Programs\\Velmora")
+[ ! -e "$programs" ] || { echo "FAIL: links in Programs"; failures=$((failures + 1)); }
+
+# Desktop: <desktop>Decorelle.lnk, working folder and icon keep the doubled backslash.
+while IFS='|' read -r name target working description; do
+  windows="${desktop}$name"
+  file=$(unix_path "$windows")
+  if [ ! -f "$file" ]; then echo "FAIL: missing $windows"; failures=$((failures + 1)); continue; fi
+  single=$(printf '%s' "$target" | sed 's/\\\\/\\/g')
+  check_one_of "desktop $name target" "$(field "$file" 'Local path')" "$target" "$single"
+  check "desktop $name working folder" "$(field "$file" 'Working directory')" "$working"
+  check "desktop $name icon" "$(field "$file" 'Icon location')" "$target"
+  check "desktop $name icon index" "$(field "$file" 'Icon index')" 0
+  check "desktop $name description" "$(field "$file" Description)" "$description"
+  check "desktop $name arguments" "$(field "$file" 'Command line arguments')" ""
+  check "desktop $name show command" "$(show_command "$file")" 0
+  check "desktop $name hot key" "$(field "$file" 'Hot Key value')" 0
+done <<EOF_ROWS
+Decorelle.lnk|${folder}\\vlmlaunch.exe|${folder}\\|$app
+Lytterra.lnk|${folder}\\piugins\\inlyttools.exe|${folder}\\piugins\\|$tool
+EOF_ROWS
+
+# createShortcut: name with a folder part, ".LNK" in the name, no extension, failing targets.
+one() { "$wine" "$driver" one "$1" "$2" | tr -d '\r'; }
+out=$(one 'C:\Apps\Tool.exe' 'C:\Apps\Tool.exe')
+check "folder part: result" "$(value "$out" result)" 1
+check "folder part: link" "$(value "$out" link)" "${desktop}Tool.lnk"
+out=$(one 'Notes.LNK' 'C:\Tools\runner')
+file=$(unix_path "$(value "$out" link)")
+check "Notes.LNK: link" "$(value "$out" link)" "${desktop}Notes.LNK"
+check "no extension: icon" "$(field "$file" 'Icon location')" 'SHELL32.dll'
+check "no extension: icon index" "$(field "$file" 'Icon index')" 4
+check "no extension: working folder" "$(field "$file" 'Working directory')" 'C:\Tools\'
+for target in 'runner.exe' ''; do
+  out=$(one 'Failing' "$target")
+  check "target [$target]: result" "$(value "$out" result)" 0
+  [ ! -e "$(unix_path "${desktop}Failing.lnk")" ] || { echo "FAIL: link for [$target]"; failures=$((failures + 1)); }
+done
+gone=$(unix_path "${desktop}Gone.lnk")
+printf 'old' > "$gone"
+out=$(one 'Gone' 'no-folder-part')
+check "existing link removed on failure" "$( [ -e "$gone" ] && echo present || echo gone)" gone
+
+echo "failures: $failures"
+[ "$failures" -eq 0 ]

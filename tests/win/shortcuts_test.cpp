@@ -1,0 +1,246 @@
+// Shortcuts made for real through the shell-link interface and the scripting host's shell object,
+// read back through IShellLinkW. The desktop and the Start menu are pointed at temporary folders
+// for the test (the user's shell folders in the registry), so nothing lands in the real ones.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include "installer/globals.h"
+#include "installer/shortcuts.h"
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "platform/wide.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using installer::createShortcut;
+using installer::specialFolderPath;
+
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+struct LinkFields {
+    std::wstring path, workingFolder, description, arguments, iconFile;
+    int iconIndex = -1;
+    int showCommand = -1;  // from the file's header
+    WORD hotKey = 0xFFFF;
+};
+
+bool ReadLink(const rt::Text& file, LinkFields* fields) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return false;
+    IPersistFile* persist = nullptr;
+    bool ok = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
+              SUCCEEDED(persist->Load(rt::Wide(file).c_str(), STGM_READ));
+    if (ok) {
+        wchar_t buffer[1024];
+        buffer[0] = 0; link->GetPath(buffer, 1024, nullptr, SLGP_RAWPATH); fields->path = buffer;
+        buffer[0] = 0; link->GetWorkingDirectory(buffer, 1024); fields->workingFolder = buffer;
+        buffer[0] = 0; link->GetDescription(buffer, 1024); fields->description = buffer;
+        buffer[0] = 0; link->GetArguments(buffer, 1024); fields->arguments = buffer;
+        buffer[0] = 0; link->GetIconLocation(buffer, 1024, &fields->iconIndex); fields->iconFile = buffer;
+        link->GetHotkey(&fields->hotKey);
+    }
+    if (persist) persist->Release();
+    link->Release();
+    // The show command straight from the file's header (offset 60): Wine's loader does not
+    // hand it back.
+    HANDLE handle = CreateFileW(rt::Wide(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    unsigned char header[76] = {};
+    DWORD read = 0;
+    ok = ReadFile(handle, header, sizeof(header), &read, nullptr) && read == sizeof(header) && ok;
+    CloseHandle(handle);
+    fields->showCommand = header[60] | header[61] << 8 | header[62] << 16 | header[63] << 24;
+    return ok;
+}
+
+// The target as the link keeps it: the shell may store it normalised (one backslash at the seam).
+bool SameTarget(const std::wstring& stored, const rt::Text& target) {
+    std::wstring single = rt::Wide(target);
+    for (std::size_t at; (at = single.find(L"\\\\")) != std::wstring::npos;) single.erase(at, 1);
+    return stored == rt::Wide(target) || stored == single;
+}
+
+class Shortcuts : public testing::Test {
+protected:
+    void SetUp() override {
+        // Link saving must not start the host's menu integration.
+        SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d");
+        CreateDirectoryW(rt::Wide(desktop_).c_str(), nullptr);
+        CreateDirectoryW(rt::Wide(startMenu_).c_str(), nullptr);
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, &folders_), ERROR_SUCCESS);
+        saved_[0] = Redirect(L"Desktop", desktop_);
+        saved_[1] = Redirect(L"Start Menu", startMenu_);
+        ASSERT_EQ(specialFolderPath(0), desktop_ + "\\") << "desktop not redirected";
+        ASSERT_EQ(rt::GetSpecialFolder(5), startMenu_ + "\\") << "Start menu not redirected";
+    }
+    void TearDown() override {
+        Restore(L"Desktop", saved_[0]);
+        Restore(L"Start Menu", saved_[1]);
+        if (folders_) RegCloseKey(folders_);
+        installer::InstallFolder.reset();
+    }
+
+    struct Saved {
+        bool present = false;
+        DWORD type = 0;
+        std::wstring data;
+    };
+    Saved Redirect(const wchar_t* name, const rt::Text& folder) {
+        Saved saved;
+        wchar_t buffer[1024] = {};
+        DWORD size = sizeof(buffer) - sizeof(wchar_t);
+        if (RegQueryValueExW(folders_, name, nullptr, &saved.type, reinterpret_cast<BYTE*>(buffer), &size) ==
+            ERROR_SUCCESS) {
+            saved.present = true;
+            saved.data.assign(buffer, size / sizeof(wchar_t));
+        }
+        const std::wstring path = rt::Wide(folder);
+        RegSetValueExW(folders_, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+        return saved;
+    }
+    void Restore(const wchar_t* name, const Saved& saved) {
+        if (!folders_) return;
+        if (saved.present) {
+            RegSetValueExW(folders_, name, 0, saved.type, reinterpret_cast<const BYTE*>(saved.data.c_str()),
+                           static_cast<DWORD>(saved.data.size() * sizeof(wchar_t)));
+        } else {
+            RegDeleteValueW(folders_, name);
+        }
+    }
+
+    testsupport::TempTree tree_{"record-shortcuts"};
+    rt::Text desktop_ = tree_.path() + "\\Desktop";
+    rt::Text startMenu_ = tree_.path() + "\\Start Menu";
+    HKEY folders_ = nullptr;
+    Saved saved_[2];
+};
+
+TEST_F(Shortcuts, StartMenuFolderHoldsThreeLinks) {
+    installer::InstallFolder = "D:\\velcore26.5\\";
+    installer::createStartMenuShortcuts();
+    struct Row {
+        const char* file;
+        const char* target;
+        const char* description;
+    } rows[] = {
+        {"Decorelle.lnk", "D:\\velcore26.5\\\\vlmlaunch.exe", "Decorelle，" SETUP_APP_SLOGAN},
+        {"Lytterra.lnk", "D:\\velcore26.5\\\\piugins\\inlyttools.exe", "Lytterra，" SETUP_TOOL_SLOGAN},
+        {"卸载程序.lnk", "D:\\velcore26.5\\\\Uninstall.exe", "Decorelle卸载程序"},
+    };
+    // The folder lies in the Start menu itself (joined with a doubled backslash), not in Programs.
+    EXPECT_TRUE(rt::IsDirectory(startMenu_ + "\\Velmora"));
+    EXPECT_FALSE(rt::FileExists(startMenu_ + "\\Programs\\Velmora"));
+    for (const Row& row : rows) {
+        const rt::Text file = startMenu_ + "\\Velmora\\" + row.file;
+        LinkFields fields;
+        ASSERT_TRUE(ReadLink(file, &fields)) << file;
+        EXPECT_TRUE(SameTarget(fields.path, row.target)) << rt::Narrow(fields.path);
+        EXPECT_EQ(fields.showCommand, SW_SHOW);
+        EXPECT_EQ(fields.description, rt::Wide(row.description));
+        EXPECT_EQ(fields.workingFolder, L"");
+        EXPECT_EQ(fields.arguments, L"");
+        EXPECT_EQ(fields.iconFile, L"");
+        EXPECT_EQ(fields.hotKey, 0);
+    }
+}
+
+TEST_F(Shortcuts, DesktopHoldsTwoLinksWithWorkingFolderAndIcon) {
+    installer::InstallFolder = "D:\\velcore26.5\\";
+    rt::WriteBytesToFile(desktop_ + "\\Decorelle.lnk", rt::Bytes{'o', 'l', 'd'});  // replaced
+    installer::createDesktopShortcuts();
+    struct Row {
+        const char* file;
+        const char* target;
+        const char* folder;
+        const char* description;
+    } rows[] = {
+        {"Decorelle.lnk", "D:\\velcore26.5\\\\vlmlaunch.exe", "D:\\velcore26.5\\\\", "Decorelle，" SETUP_APP_SLOGAN},
+        {"Lytterra.lnk", "D:\\velcore26.5\\\\piugins\\inlyttools.exe", "D:\\velcore26.5\\\\piugins\\",
+         "Lytterra，" SETUP_TOOL_SLOGAN},
+    };
+    for (const Row& row : rows) {
+        LinkFields fields;
+        ASSERT_TRUE(ReadLink(desktop_ + "\\" + row.file, &fields)) << row.file;
+        EXPECT_TRUE(SameTarget(fields.path, row.target)) << rt::Narrow(fields.path);
+        EXPECT_EQ(fields.workingFolder, rt::Wide(row.folder));
+        EXPECT_EQ(fields.iconFile, rt::Wide(row.target));
+        EXPECT_EQ(fields.iconIndex, 0);
+        EXPECT_EQ(fields.showCommand, 0);
+        EXPECT_EQ(fields.description, rt::Wide(row.description));
+        EXPECT_EQ(fields.arguments, L"");
+        EXPECT_EQ(fields.hotKey, 0);
+    }
+}
+
+TEST_F(Shortcuts, CreateShortcutNamesAndTargets) {
+    struct Case {
+        const char* name;
+        const char* target;
+        bool made;
+        const char* file;  // under the desktop folder
+    } cases[] = {
+        {"C:\\Apps\\Tool.exe", "C:\\Apps\\Tool.exe", true, "Tool.lnk"},
+        {"Notes.LNK", "C:\\Docs\\notes.txt", true, "Notes.LNK"},
+        {"Plain", "runner.exe", false, "Plain.lnk"},   // no "\" in the target
+        {"Empty", "", false, "Empty.lnk"},
+    };
+    for (const Case& c : cases) {
+        rt::Text name = c.name;
+        EXPECT_EQ(createShortcut(name, c.target), c.made) << c.name;
+        EXPECT_EQ(name, desktop_ + "\\" + c.file);
+        EXPECT_EQ(rt::FileExists(name), c.made) << c.name;
+    }
+}
+
+TEST_F(Shortcuts, TargetWithoutExtensionGetsTheShellIcon) {
+    rt::Text name = "Runner";
+    ASSERT_TRUE(createShortcut(name, "C:\\Tools\\runner"));
+    LinkFields fields;
+    ASSERT_TRUE(ReadLink(name, &fields));
+    EXPECT_EQ(fields.iconFile, L"SHELL32.dll");
+    EXPECT_EQ(fields.iconIndex, 4);
+    EXPECT_EQ(fields.workingFolder, L"C:\\Tools\\");
+}
+
+TEST_F(Shortcuts, GivenValuesAreWritten) {
+    rt::Text name = "Given";
+    ASSERT_TRUE(createShortcut(name, "C:\\Tools\\tool.exe", rt::Text("--fast"), rt::Text("C:\\i.ico,2"), 3,
+                               rt::Text("说明"), std::nullopt));
+    LinkFields fields;
+    ASSERT_TRUE(ReadLink(name, &fields));
+    EXPECT_EQ(fields.arguments, L"--fast");
+    EXPECT_EQ(fields.iconFile, L"C:\\i.ico");
+    EXPECT_EQ(fields.iconIndex, 2);
+    EXPECT_EQ(fields.showCommand, 3);
+    EXPECT_EQ(fields.description, L"说明");
+}
+
+TEST_F(Shortcuts, ExistingLinkGoesEvenWhenTheNewOneFails) {
+    const rt::Text file = desktop_ + "\\Gone.lnk";
+    ASSERT_TRUE(rt::WriteBytesToFile(file, rt::Bytes{'x'}));
+    rt::Text name = "Gone";
+    EXPECT_FALSE(createShortcut(name, "no-folder-part"));
+    EXPECT_FALSE(rt::FileExists(file));
+}
+
+TEST_F(Shortcuts, SpecialFolderPath) {
+    EXPECT_EQ(specialFolderPath(0), specialFolderPath(3));
+    EXPECT_EQ(specialFolderPath(), specialFolderPath(3));
+    EXPECT_EQ(specialFolderPath(13), "");
+    EXPECT_EQ(specialFolderPath(-1), "");
+    for (int number = 1; number <= 12; ++number) {
+        const rt::Text folder = specialFolderPath(number);
+        if (!folder.empty()) EXPECT_TRUE(rt::EndsWithBackslash(folder)) << number;
+        if (number <= 11) EXPECT_EQ(folder, rt::GetSpecialFolder(number)) << number;
+    }
+    EXPECT_FALSE(specialFolderPath(12).empty());
+}
+
+}  // namespace

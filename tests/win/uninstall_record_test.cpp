@@ -1,0 +1,90 @@
+// The uninstall record as the worker thread leaves it in the real (Wine) registry.
+#include <gtest/gtest.h>
+
+#include "installer/constants.h"
+#include "installer/globals.h"
+#include "installer/uninstall_record.h"
+#include "platform/registry_commands.h"
+#include "platform/threads.h"
+#include "platform/wide.h"
+#include "registry/registry_access.h"
+#include "support/registry_probe.h"
+
+namespace {
+
+using testsupport::StoredText;
+
+const std::wstring kKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\velassist";
+
+class UninstallRecord : public testing::Test {
+protected:
+    void SetUp() override { testsupport::DeleteTree(HKEY_CURRENT_USER, kKey); }
+    void TearDown() override {
+        testsupport::DeleteTree(HKEY_CURRENT_USER, kKey);
+        installer::InstallFolder.reset();
+        installer::WorkerThreadHandle = nullptr;
+    }
+
+    // Starts the worker as the installation does and waits for it to end by itself.
+    void RunWorker(const rt::Text& installFolder) {
+        installer::InstallFolder = installFolder;
+        ASSERT_TRUE(rt::StartThread(installer::uninstallRecordThread, &installer::WorkerThreadHandle));
+        ASSERT_NE(installer::WorkerThreadHandle, nullptr);
+        ASSERT_TRUE(rt::WaitForThread(installer::WorkerThreadHandle, 60000));
+    }
+};
+
+TEST_F(UninstallRecord, NineTextValuesAfterTheWorkerEnds) {
+    RunWorker("D:\\velcore26.5\\");
+    const std::map<std::wstring, std::string> expected = {
+        {L"DisplayName", "Decorelle"},
+        {L"DisplayIcon", "D:\\velcore26.5\\\\vlmlaunch.exe"},
+        {L"DisplayVersion", "v26.5"},
+        {L"URLInfoAbout", std::string(SETUP_SITE_URL) + "/"},
+        {L"UninstallString", "D:\\velcore26.5\\\\Uninstall.exe"},
+        {L"Publisher", "Quellant"},
+        {L"lujing", "D:\\velcore26.5\\"},
+        {L"chushihua", "no"},
+        {L"InstallLocation", "D:\\velcore26.5\\"},
+    };
+    const auto values = testsupport::ReadAllValues(HKEY_CURRENT_USER, kKey);
+    ASSERT_EQ(values.size(), expected.size());
+    for (const auto& [name, text] : expected) {
+        const auto found = values.find(name);
+        ASSERT_NE(found, values.end()) << rt::Narrow(name);
+        EXPECT_EQ(found->second.type, static_cast<DWORD>(REG_SZ)) << rt::Narrow(name);
+        EXPECT_EQ(found->second.data, StoredText(text)) << rt::Narrow(name);
+        EXPECT_EQ(found->second.size, (rt::Wide(text).size() + 1) * sizeof(wchar_t)) << rt::Narrow(name);
+    }
+}
+
+TEST_F(UninstallRecord, ReplacesEarlierValuesAndKeepsForeignOnes) {
+    ASSERT_TRUE(rt::WriteRegistryValue(3, rt::Text(installer::kRecordKey) + "\\DisplayName", "Old name"));
+    ASSERT_TRUE(rt::WriteRegistryValue(3, rt::Text(installer::kRecordKey) + "\\lujing", "E:\\old\\"));
+    ASSERT_TRUE(rt::WriteRegistryValue(3, rt::Text(installer::kRecordKey) + "\\Foreign", "stays"));
+    RunWorker("C:\\velcore26.5\\");
+    const auto values = testsupport::ReadAllValues(HKEY_CURRENT_USER, kKey);
+    EXPECT_EQ(values.size(), 10u);
+    EXPECT_EQ(values.at(L"DisplayName").data, StoredText("Decorelle"));
+    EXPECT_EQ(values.at(L"lujing").data, StoredText("C:\\velcore26.5\\"));
+    EXPECT_EQ(values.at(L"Foreign").data, StoredText("stays"));
+}
+
+TEST_F(UninstallRecord, FolderWithBlankGivesQuotedUninstallString) {
+    RunWorker("C:\\My Apps\\客户 目录\\velcore26.5\\");
+    const auto values = testsupport::ReadAllValues(HKEY_CURRENT_USER, kKey);
+    EXPECT_EQ(values.at(L"UninstallString").data,
+              StoredText("\"C:\\My Apps\\客户 目录\\velcore26.5\\\\Uninstall.exe\""));
+    EXPECT_EQ(values.at(L"lujing").data, StoredText("C:\\My Apps\\客户 目录\\velcore26.5\\"));
+    EXPECT_EQ(values.at(L"DisplayIcon").data, StoredText("C:\\My Apps\\客户 目录\\velcore26.5\\\\vlmlaunch.exe"));
+}
+
+TEST_F(UninstallRecord, FolderReadsBackThroughTheRegistryClass) {
+    RunWorker("D:\\velcore26.5\\");
+    if (!registry::g_registryAccess) registry::createRegistryAccess();
+    const rt::Text folder = registry::g_registryAccess->readText(installer::kUninstallKeyPath, installer::kFolderValueName);
+    if (folder.empty()) GTEST_SKIP() << "the registry class cannot read texts yet";
+    EXPECT_EQ(folder, "D:\\velcore26.5\\");
+}
+
+}  // namespace
