@@ -411,6 +411,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        Paint(*k, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_MOUSEMOVE:
         OnMouseMove(*k, x, y);
         return 0;
