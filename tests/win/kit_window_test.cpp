@@ -351,6 +351,19 @@ TEST_F(KitWindow, MinimizeButtonMinimizes) {
     EXPECT_TRUE(g_record.events.empty());
 }
 
+TEST_F(KitWindow, DraggingTheBackgroundMovesTheWindow) {
+    RECT before, after;
+    GetWindowRect(Window(), &before);
+    Mouse(WM_LBUTTONDOWN, kBackground);
+    Mouse(WM_MOUSEMOVE, POINT{kBackground.x + 30, kBackground.y + 20});
+    Mouse(WM_LBUTTONUP, POINT{kBackground.x + 30, kBackground.y + 20});
+    GetWindowRect(Window(), &after);
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 20);
+    EXPECT_EQ(after.right - after.left, 615);
+    EXPECT_TRUE(g_record.events.empty());
+}
+
 TEST_F(KitWindow, HidingTheWindowKeepsItAlive) {
     kit::WriteUnitProperty(kit::kWindow, Role::Visible, 0);
     EXPECT_FALSE(IsWindowVisible(Window()));
@@ -378,6 +391,28 @@ TEST(KitLayoutFaults, UnreadableLayoutEndsThroughTheFatalBox) {
     for (const char* layout : layouts) {
         EXPECT_EXIT(LoadWithLayout(layout), testing::ExitedWithCode(-1), "layout-box") << layout;
     }
+}
+
+// Once the program has begun to end, no event reaches a handler (in a child process).
+void ClickWhileEnding() {
+    g_record = Record();
+    kit::Handlers handlers;
+    handlers.windowDestroyed = OnDestroyed;
+    handlers.unitEvent = OnUnit;
+    kit::LoadStartWindow(handlers);
+    rt::RunCleanUp();
+    Click(CentreOf(kInstall));
+    Click(CentreOf(kCredit));
+    const auto close = kit::CloseButtonRectForTests();
+    Click(POINT{close.left + 1, close.top + 1});
+    rt::ProcessEvents();
+    fprintf(stderr, "events=%d destroyed=%d exists=%d\n", static_cast<int>(g_record.events.size()),
+            g_record.destroyedRuns, kit::WindowExists() ? 1 : 0);
+    std::exit(0);
+}
+
+TEST(KitEnding, NoEventReachesAHandlerOnceTheProgramEnds) {
+    EXPECT_EXIT(ClickWhileEnding(), testing::ExitedWithCode(0), "events=0 destroyed=0 exists=0");
 }
 
 }  // namespace
