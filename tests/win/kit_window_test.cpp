@@ -215,6 +215,18 @@ TEST_F(KitWindow, DisabledAndHiddenControlsRaiseNothing) {
     EXPECT_EQ(g_record.events, std::vector<Text>{kInstall});
 }
 
+TEST_F(KitWindow, DisabledButtonShowsAnotherPictureAndHiddenOneNone) {
+    const int y = CentreOf(kInstall).y;
+    const auto normal = Row(y);
+    kit::WriteUnitProperty(kInstall, Role::Disabled, 1);
+    const auto disabled = Row(y);
+    EXPECT_NE(normal, disabled);
+    kit::WriteUnitProperty(kInstall, Role::Visible, 0);
+    const auto hidden = Row(y);
+    EXPECT_NE(hidden, disabled);
+    EXPECT_NE(hidden, normal);
+}
+
 TEST_F(KitWindow, ShownFinishButtonClicks) {
     kit::WriteUnitProperty(kFinish, Role::Visible, 1);
     kit::WriteUnitProperty(kInstall, Role::Visible, 0);
@@ -326,7 +338,9 @@ TEST_F(KitWindow, EditBoxIsANativeControlWithTheLayoutsColourAndFont) {
     GetObjectW(font, sizeof lf, &lf);
     EXPECT_EQ(lf.lfHeight, -12);
     EXPECT_EQ(rt::Narrow(lf.lfFaceName), kit::TextFontFamilyForTests());
+    // 宋体 where the system has it, else the bundled CJK font; never the last-resort face.
     EXPECT_FALSE(kit::TextFontFamilyForTests().empty());
+    EXPECT_NE(kit::TextFontFamilyForTests(), "Tahoma");
 }
 
 TEST_F(KitWindow, CloseButtonDestroysTheWindowOnce) {
