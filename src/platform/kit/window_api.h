@@ -2,6 +2,10 @@
 // properties of its units by name and role. All calls are made on the window's thread.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "platform/kit/layout.h"
 #include "platform/text.h"
 
 namespace kit {
@@ -48,5 +52,28 @@ Text ReadUnitText(const Text& unit);
 // Writes a property; the control redraws at once. Ignored when the window is gone.
 void WriteUnitProperty(const Text& unit, Role role, int value);
 void WriteUnitText(const Text& unit, const Text& text);
+
+// ---- For tests ----
+
+// The window's handle (an HWND) as an opaque pointer; null when there is no window.
+void* WindowHandleForTests();
+
+// A unit's current rectangle in window pixels; nothing for an unknown unit or no window.
+std::optional<Rect> UnitRectForTests(const Text& unit);
+
+// The rectangles of the skin's minimize and close buttons in window pixels.
+Rect MinimizeButtonRectForTests();
+Rect CloseButtonRectForTests();
+
+// The layout text (UTF-8) the next LoadStartWindow reads instead of the embedded one; nothing
+// restores the embedded layout.
+void SetLayoutTextForTests(std::optional<std::string> utf8);
+
+// The font family the kit's text is drawn with (for the edit box: the GDI family).
+Text TextFontFamilyForTests();
+
+// Destroys the window without running the will-be-destroyed handler, so a test can load a
+// fresh one; the message loop's window count drops as for any destroyed window.
+void DestroyWindowForTests();
 
 }  // namespace kit
