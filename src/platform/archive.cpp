@@ -164,7 +164,7 @@ public:
         return true;
     }
 
-    std::unique_ptr<zip::OutputFile> CreateFile(const zip::EntryPath& path) override {
+    std::unique_ptr<zip::OutputFile> NewFile(const zip::EntryPath& path) override {
         if (path.parts.empty()) return nullptr;
         std::wstring folder = base_;
         for (std::size_t i = 0; i + 1 < path.parts.size(); ++i) folder += PartToWide(path.parts[i], path.utf8) + L'\\';

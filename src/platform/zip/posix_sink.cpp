@@ -76,7 +76,7 @@ bool PosixSink::MakeFolder(const EntryPath& path, std::size_t count) {
     return true;
 }
 
-std::unique_ptr<OutputFile> PosixSink::CreateFile(const EntryPath& path) {
+std::unique_ptr<OutputFile> PosixSink::NewFile(const EntryPath& path) {
     if (path.parts.empty()) return nullptr;
     const std::string folder = Join(path, path.parts.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {

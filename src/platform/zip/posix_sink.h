@@ -15,7 +15,7 @@ public:
     explicit PosixSink(std::string target) : target_(std::move(target)) {}
     bool PrepareTarget() override;
     bool MakeFolder(const EntryPath& path, std::size_t count) override;
-    std::unique_ptr<OutputFile> CreateFile(const EntryPath& path) override;
+    std::unique_ptr<OutputFile> NewFile(const EntryPath& path) override;
 
 private:
     std::string Join(const EntryPath& path, std::size_t count) const;

@@ -91,7 +91,7 @@ bool Supported(const Entry& entry) {
 }
 
 bool ExtractFile(const std::uint8_t* data, Sink& sink, const Item& item, std::uint8_t* buffer) {
-    std::unique_ptr<OutputFile> out = sink.CreateFile(item.path);
+    std::unique_ptr<OutputFile> out = sink.NewFile(item.path);
     if (!out) return false;
     if (!ExtractEntryData(data, *item.entry, *out, buffer, kBufferSize)) return false;
     return out->Commit();

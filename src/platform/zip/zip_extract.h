@@ -31,7 +31,7 @@ public:
     // Creates the folder made of the first `count` parts of `path` (each missing one on the way).
     virtual bool MakeFolder(const EntryPath& path, std::size_t count) = 0;
     // Opens a new temporary file for `path`, whose folder exists; null on failure.
-    virtual std::unique_ptr<OutputFile> CreateFile(const EntryPath& path) = 0;
+    virtual std::unique_ptr<OutputFile> NewFile(const EntryPath& path) = 0;
 };
 
 struct ExtractOptions {
