@@ -47,7 +47,7 @@ public:
     std::unique_ptr<zip::OutputFile> NewFile(const zip::EntryPath& path) override {
         Check(!path.parts.empty() && !path.directory, "file without a name");
         for (const std::string& part : path.parts)
-            // In code page 936 a "\\" may be the second byte of a character; "/" and ":" never are.
+            // In code page 936 a backslash may be the second byte of a character; "/" and ":" never are.
             Check(!part.empty() && part != "." && part != ".." && part.find_first_of("/:") == std::string::npos &&
                       (!path.utf8 || part.find('\\') == std::string::npos),
                   "unsafe part reached the sink");

@@ -85,13 +85,27 @@ if(WIN32)
   target_link_libraries(setup PRIVATE setup_payload_resources)
   add_dependencies(setup payload_archives)
 
-  # Called by tests/win for every test: those about installation or the payload get the archives.
+  # Archives of other tools (Info-ZIP zip, Python's zipfile) for the reader's Windows tests.
+  set(zip_fixtures ${CMAKE_BINARY_DIR}/zip_fixtures)
+  add_custom_command(OUTPUT ${zip_fixtures}/py-stream.zip
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/make_zip_fixtures.sh ${zip_fixtures} ${SETUP_PYTHON3}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_zip_fixtures.sh
+    COMMENT "Writing ZIP fixtures with zip and zipfile"
+    VERBATIM)
+  add_custom_target(zip_fixtures DEPENDS ${zip_fixtures}/py-stream.zip)
+
+  # Called by tests/win for every test: those about installation or the payload get the
+  # archives; the reader's tests get the fixtures.
   function(setup_configure_win_test target name)
     if(name MATCHES "^(installation|payload)")
       target_link_libraries(${target} PRIVATE setup_payload_resources)
       add_dependencies(${target} payload_archives)
       set_source_files_properties(${payload_rc} TARGET_DIRECTORY ${target} PROPERTIES
                                   GENERATED TRUE OBJECT_DEPENDS "${app_archive};${tool_archive}")
+    endif()
+    if(name STREQUAL "zip_extract_test")
+      add_dependencies(${target} zip_fixtures)
+      target_compile_definitions(${target} PRIVATE ZIP_FIXTURE_DIR="Z:${zip_fixtures}")
     endif()
   endfunction()
 else()
