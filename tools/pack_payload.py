@@ -119,8 +119,16 @@ def build(shape, given):
         share = (want / size - text_ratio) / (1.0 - text_ratio) if size else 0.0
         share = min(1.0, max(0.0, share))
         data = filler(name, size, share)
+        packed = deflate(data)
+        # The last filler is refined against its measured size, taking up what remains.
+        for _ in range(4 if last else 0):
+            if len(packed) == want or size == 0:
+                break
+            share = min(1.0, max(0.0, share + (want - len(packed)) / size / (1.0 - text_ratio)))
+            data = filler(name, size, share)
+            packed = deflate(data)
         contents[name] = data
-        compressed[name] = deflate(data)
+        compressed[name] = packed
         left_plain -= size
         left_packed -= len(compressed[name])
         weight_left -= weight
