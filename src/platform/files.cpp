@@ -10,15 +10,19 @@
 namespace rt {
 
 bool WriteBytesToFile(const Text& path, const Bytes& data) {
-    if (path.empty()) return false;
+    return WriteBytesToFile(path, data.data(), data.size());
+}
+
+bool WriteBytesToFile(const Text& path, const std::uint8_t* data, std::size_t size) {
+    if (path.empty() || (data == nullptr && size > 0)) return false;
     HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     std::size_t done = 0;
-    while (ok && done < data.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 24));
+    while (ok && done < size) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 24));
         DWORD written = 0;
-        ok = WriteFile(file, data.data() + done, chunk, &written, nullptr) && written == chunk;
+        ok = WriteFile(file, data + done, chunk, &written, nullptr) && written == chunk;
         done += written;
     }
     ok = CloseHandle(file) && ok;

@@ -8,6 +8,8 @@ namespace rt {
 // Creates the file or replaces its contents with `data` (an empty file for empty data); the
 // folder must exist. False for an empty path, a file that cannot be opened or a short write.
 bool WriteBytesToFile(const Text& path, const Bytes& data);
+// The same for `size` bytes at `data` (for example a mapped resource, written without a copy).
+bool WriteBytesToFile(const Text& path, const std::uint8_t* data, std::size_t size);
 
 // Whether anything (file or folder) exists at `path`.
 bool FileExists(const Text& path);
