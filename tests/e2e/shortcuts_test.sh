@@ -6,19 +6,18 @@
 set -u
 build=$2
 driver=$build/shortcut_driver.exe
-wine=${SETUP_WINE64:-/usr/lib/wine/wine64}
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 tmp=$(mktemp -d /tmp/record-shortcuts.XXXXXX)
-export HOME=$tmp WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all
+export HOME=$tmp
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d"
 mkdir -p "$tmp/Desktop"
-cleanup() {
-  WINEPREFIX=$tmp/prefix "$wineserver" -k >/dev/null 2>&1
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+# A prefix and a virtual display of its own, so the shared prefix's desktop is left alone.
+unset DISPLAY WINEPREFIX SETUP_XVFB_PID SETUP_WINESERVER_PID SETUP_TEMP_PREFIX
+. "$root/scripts/wine-env.sh"
+wine_env_start
+wine=$SETUP_WINE64
+trap 'wine_env_stop; rm -rf "$tmp"' EXIT
 
 failures=0
 check() {  # check <what> <actual> <expected>
@@ -40,7 +39,6 @@ show_command() {  # the header's ShowCommand (offset 60, little-endian)
 unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 value() { printf '%s\n' "$1" | sed -n "s/^$2=//p"; }
 
-"$wine" wineboot -i >/dev/null 2>&1
 folder='C:\DecTest\velcore26.5\'
 out=$("$wine" "$driver" all "$folder" | tr -d '\r') || { echo "driver failed"; exit 1; }
 echo "$out"
