@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
 #include "platform/zip/zip_extract.h"
 
@@ -12,24 +13,7 @@ namespace rt {
 
 namespace {
 
-// Owns a handle of the kernel (INVALID_HANDLE_VALUE and null both mean none).
-class OwnedHandle {
-public:
-    explicit OwnedHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~OwnedHandle() { reset(); }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-    bool reset() {
-        const bool ok = !valid() || CloseHandle(handle_);
-        handle_ = nullptr;
-        return ok;
-    }
-
-private:
-    HANDLE handle_;
-};
+using OwnedHandle = win::KernelHandle;
 
 // A read-only view of a whole file.
 class MappedFile {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/runtime.h"
+#include "platform/scoped_handle_win.h"
 
 namespace rt {
 
@@ -10,19 +11,6 @@ namespace {
 
 constexpr DWORD kWakeMask = 0xFF;  // keys, mouse moves and buttons, posted, timer, paint, sent, hot keys
 
-class WaitableTimer {
-public:
-    WaitableTimer() : handle_(CreateWaitableTimerW(nullptr, FALSE, nullptr)) {}
-    ~WaitableTimer() {
-        if (handle_) CloseHandle(handle_);
-    }
-    WaitableTimer(const WaitableTimer&) = delete;
-    WaitableTimer& operator=(const WaitableTimer&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 unsigned long long Now() {
     FILETIME now{};
@@ -57,7 +45,7 @@ void PumpingTimedWait(std::int64_t dueTime) {
 }
 
 void PumpingWait(std::int64_t dueTime) {
-    WaitableTimer timer;
+    win::KernelHandle timer(CreateWaitableTimerW(nullptr, FALSE, nullptr));  // auto-reset, unnamed
     LARGE_INTEGER due;
     due.QuadPart = dueTime;
     if (!timer.get() || !SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) {

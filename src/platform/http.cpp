@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
 
 namespace rt {
@@ -14,21 +15,14 @@ namespace {
 constexpr wchar_t kUserAgent[] = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr wchar_t kAcceptHeader[] = L"Accept: */*\r\n";
 
-// Owns one WinINet handle (session, connection or request).
-class InternetHandle {
-public:
-    explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
-    ~InternetHandle() {
-        if (handle_) InternetCloseHandle(handle_);
-    }
-    InternetHandle(const InternetHandle&) = delete;
-    InternetHandle& operator=(const InternetHandle&) = delete;
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    HINTERNET handle_;
+// WinINet handles (session, connection or request).
+struct InternetHandleTraits {
+    using Handle = HINTERNET;
+    static Handle None() { return nullptr; }
+    static bool IsValid(Handle handle) { return handle != nullptr; }
+    static bool Close(Handle handle) { return InternetCloseHandle(handle) != FALSE; }
 };
+using InternetHandle = win::ScopedHandle<InternetHandleTraits>;
 
 // The response's Content-Length, when it has a valid one.
 bool QueryContentLength(HINTERNET request, unsigned long long& length) {

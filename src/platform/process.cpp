@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_handle_win.h"
 #include "platform/process_logic.h"
 #include "platform/wide.h"
 
@@ -12,20 +13,6 @@ namespace rt {
 
 namespace {
 
-// Owns a kernel handle.
-class ScopedHandle {
-public:
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-    ~ScopedHandle() {
-        if (handle_) CloseHandle(handle_);
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // The system's own command interpreter (not taken from the environment).
 std::wstring CommandInterpreter() {
@@ -63,8 +50,8 @@ bool RunProgram(const Text& path, bool wait, int showMode) {
     if (!CreateProcessW(application.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started))
         return false;
-    ScopedHandle process(started.hProcess);
-    ScopedHandle thread(started.hThread);
+    win::KernelHandle process(started.hProcess);
+    win::KernelHandle thread(started.hThread);
     if (wait) {
         WaitForSingleObject(process.get(), INFINITE);
     } else {

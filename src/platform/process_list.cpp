@@ -3,34 +3,16 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
 
 namespace rt {
 
 namespace {
 
-// Owns a kernel handle; `invalid` is the value the creating function gives on failure.
-template <HANDLE (*InvalidValue)()>
-class OwnedHandle {
-public:
-    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    ~OwnedHandle() {
-        if (valid()) CloseHandle(handle_);
-    }
-    bool valid() const { return handle_ != InvalidValue() && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
 
-private:
-    HANDLE handle_;
-};
-
-HANDLE InvalidHandleValue() { return INVALID_HANDLE_VALUE; }
-HANDLE NullHandle() { return nullptr; }
-
-using SnapshotHandle = OwnedHandle<InvalidHandleValue>;
-using ProcessHandle = OwnedHandle<NullHandle>;
+using SnapshotHandle = win::KernelHandle;
+using ProcessHandle = win::KernelHandle;
 
 }  // namespace
 
