@@ -281,8 +281,12 @@ TEST_F(FinishRoad, TickedOffersAreFetchedAndOpenedOneAfterTheOtherThenTheProgram
         if (!Parent()) continue;
         EXPECT_EQ(Events(), c.events) << c.name;
         // Really opened: the marker program ran under each ticked offer's name.
-        if (c.picture) EXPECT_TRUE(WaitFor([&] { return Opened(kPictureFile); })) << c.name;
-        if (c.browser) EXPECT_TRUE(WaitFor([&] { return Opened(kBrowserFile); })) << c.name;
+        if (c.picture) {
+            EXPECT_TRUE(WaitFor([&] { return Opened(kPictureFile); })) << c.name;
+        }
+        if (c.browser) {
+            EXPECT_TRUE(WaitFor([&] { return Opened(kBrowserFile); })) << c.name;
+        }
         EXPECT_EQ(Opened(kPictureFile), c.picture) << c.name;
         EXPECT_EQ(rt::FileExists(Offer(kBrowserFile)), c.browser) << c.name;
         EXPECT_TRUE(WaitFor([] { return FindWindowW(nullptr, L"Decorelle") != nullptr; })) << c.name;
