@@ -1,5 +1,7 @@
 #include "installer/offers.h"
 
+#include <utility>
+
 #include "installer/constants.h"
 #include "platform/file_move.h"
 #include "platform/files.h"
@@ -16,6 +18,16 @@ OfferSettings& Settings() {
     return settings;
 }
 
+rt::Text& SiteUrl() {
+    static rt::Text url = SETUP_SITE_URL;
+    return url;
+}
+
+OfferOpener& Opener() {
+    static OfferOpener open = OpenOfferWithShell;
+    return open;
+}
+
 // The name a download is written under until it has passed its check.
 rt::Text PendingName(const rt::Text& path) { return path + ".part"; }
 
@@ -28,6 +40,22 @@ OfferSettings SetOfferSettingsForTests(const OfferSettings& settings) {
     Settings() = settings;
     return previous;
 }
+
+rt::Text CurrentSiteUrl() { return SiteUrl(); }
+
+rt::Text SetSiteUrlForTests(const rt::Text& url) {
+    rt::Text previous = SiteUrl();
+    SiteUrl() = url;
+    return previous;
+}
+
+OfferOpener SetOfferOpenerForTests(OfferOpener open) {
+    OfferOpener previous = std::move(Opener());
+    Opener() = open ? std::move(open) : OfferOpener(OpenOfferWithShell);
+    return previous;
+}
+
+OfferOpener CurrentOfferOpener() { return Opener(); }
 
 bool FetchVerifiedOffer(const rt::Text& url, const rt::Text& path, const rt::Text& expectedSha256) {
     // Whatever was left under the offer's name earlier is not what this download brings.

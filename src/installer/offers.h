@@ -30,6 +30,13 @@ void downloadOffers();
 // Hands `url` to the shell with the verb "open" (the user's web browser for a web address).
 void openUrl(const rt::Text& url);
 
+// The product's web site address the credit label opens: the build setting unless a test has
+// replaced it.
+rt::Text CurrentSiteUrl();
+
+// Test seam: replaces the site address and returns the previous one.
+rt::Text SetSiteUrlForTests(const rt::Text& url);
+
 // Where the offers come from and what they must hash to (64 hex digits; empty: no digest, the
 // file must then carry a valid Authenticode signature).
 struct OfferSettings {
@@ -63,6 +70,13 @@ bool FetchVerifiedOffer(const rt::Text& url, const rt::Text& path, const rt::Tex
 // Opens a fetched offer; the shell's default action unless a test records it instead.
 using OfferOpener = std::function<void(const rt::Text& path)>;
 void OpenOfferWithShell(const rt::Text& path);
+
+// How downloadOffers opens a fetched offer.
+OfferOpener CurrentOfferOpener();
+
+// Test seam: replaces how downloadOffers opens a fetched offer (OpenOfferWithShell unless
+// replaced) and returns the previous opener.
+OfferOpener SetOfferOpenerForTests(OfferOpener open);
 
 // The body of downloadOffers for given ticks: for each ticked offer, the temporary folder joined
 // with its file name, FetchVerifiedOffer, then `open` when it was fetched.
