@@ -105,7 +105,9 @@ TEST_F(OfferFiles, OnlyAVerifiedDownloadIsLeftUnderTheOffersName) {
         const bool kept = installer::FetchVerifiedOffer(server.baseUrl() + "/offer", picture, c.expectedSha256);
         EXPECT_EQ(kept, c.kept) << c.name;
         EXPECT_EQ(rt::FileExists(picture), c.kept) << c.name;
-        if (c.kept) EXPECT_EQ(ReadFileBytes(picture), B(installer)) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(ReadFileBytes(picture), B(installer)) << c.name;
+        }
         EXPECT_FALSE(rt::FileExists(picture + ".part")) << c.name;
     }
 }
