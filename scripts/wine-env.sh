@@ -25,12 +25,17 @@ wine_env_start() {
     mkdir -p "$WINEPREFIX"
   else
     SETUP_TEMP_PREFIX=$(mktemp -d /tmp/setup-wine.XXXXXX)
-    export WINEPREFIX=$SETUP_TEMP_PREFIX
+    export WINEPREFIX=$SETUP_TEMP_PREFIX/prefix
+    # The prefix's desktop and documents folders lead into a throw-away home, never the real one.
+    export HOME=$SETUP_TEMP_PREFIX/home
+    unset XDG_CONFIG_HOME XDG_DATA_HOME
+    mkdir -p "$WINEPREFIX" "$HOME/Desktop" "$HOME/Documents"
   fi
   export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
   # No Mono or Gecko install prompts in a fresh prefix.
   # A crashing test program ends at once instead of waiting in the debugger.
-  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml=;winedbg.exe=d"}
+  # No menu entries for the host either.
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d"}
   trap wine_env_stop EXIT
 
   if [ -z "${DISPLAY:-}" ]; then
