@@ -79,11 +79,14 @@ class InstallerWindow : public testing::Test {
 protected:
     void SetUp() override { RemoveRecord(); }
     void TearDown() override {
+        Unload();
+        RemoveRecord();
+    }
+    void Unload() {
         kit::DestroyWindowForTests();
         rt::ProcessEvents();
         delete registry::g_registryAccess;
         registry::g_registryAccess = nullptr;
-        RemoveRecord();
     }
     void Load() {
         registry::createRegistryAccess();
@@ -145,10 +148,7 @@ TEST_F(InstallerWindow, ShowsTheRecordedFolderAsIsElseTheDefaultFromTheFirstShow
         EXPECT_TRUE(g_firstShow.seen);
         EXPECT_FALSE(g_firstShow.wasVisibleBefore);
         EXPECT_EQ(g_firstShow.editText, expected);
-        kit::DestroyWindowForTests();
-        rt::ProcessEvents();
-        delete registry::g_registryAccess;
-        registry::g_registryAccess = nullptr;
+        Unload();
     }
 }
 
