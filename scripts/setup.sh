@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ file
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-i686
   binutils-mingw-w64-x86-64 zlib1g-dev googletest
-  wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei liblnk-utils
+  wine64 wine xvfb xauth xdotool xclip x11-utils imagemagick fonts-wqy-microhei liblnk-utils
   zip unzip libarchive-tools python3
  
 )
