@@ -13,4 +13,9 @@ namespace installer {
 // there), and the caller returns to a message loop that already has its quit message.
 void runInstallation();
 
+// Takes note of the shortcut boxes' ticks while the window still exists. The window's
+// will-be-destroyed event calls it, so a procedure that outlives the window makes the
+// shortcuts the user left ticked.
+void noteShortcutTicks();
+
 }  // namespace installer

@@ -245,7 +245,6 @@ TEST_F(InstallButton, ClickDuringTheHandlerIsIgnoredAndASecondClickFindsNoRecord
     PostClick(kInstall);
     PostClick(kInstall);
     rt::ProcessEvents();
-    EXPECT_EQ(g_events.installClicks, 2);
     EXPECT_EQ(boxes_.size(), 1u);
     EXPECT_FALSE(Exists(earlier));
     EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kRecordKey));
@@ -270,7 +269,6 @@ TEST_F(InstallButton, WindowClosedDuringTheCleanUpInstallsNothing) {
     PostClose();
     rt::ProcessEvents();
     EXPECT_FALSE(kit::WindowExists());
-    EXPECT_EQ(g_events.destroyed, 1);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_FALSE(Exists(target + "\\stale.dll"));
     EXPECT_FALSE(Exists(target + "\\vlmlaunch.exe"));

@@ -104,7 +104,6 @@ TEST_F(Installation, WindowClosedDuringTheProgressStillInstallsWithTheLastTicks)
     installer::runInstallation();
 
     EXPECT_FALSE(kit::WindowExists());
-    EXPECT_EQ(g_events.destroyed, 1);
     ExpectExtracted(rt::Payload::Application, folder_);
     ExpectExtracted(rt::Payload::Companion, folder_ + "\\piugins");
     ExpectNoArchiveFiles();

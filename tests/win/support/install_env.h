@@ -221,28 +221,11 @@ private:
 
 // ---- The window ----
 
-struct WindowEvents {
-    int installClicks = 0;  // clicks of the install button that reached the dispatch
-    int destroyed = 0;
-};
-inline WindowEvents g_events;
-
-inline void OnDestroyedForTests() { ++g_events.destroyed; }
-inline void OnUnitForTests(const rt::Text& unit) {
-    if (unit == "按钮EX_安装按钮") {
-        ++g_events.installClicks;
-        installer::onInstallClicked();
-    }
-}
-
-// A fresh installer window with the install button's handler and `folderText` in the edit box.
+// A fresh installer window as the program loads it (its handlers bound), with `folderText` in
+// the edit box. Needs the registry access object.
 inline void LoadWindow(const rt::Text& folderText) {
     if (kit::WindowExists()) kit::DestroyWindowForTests();
-    g_events = WindowEvents();
-    kit::Handlers handlers;
-    handlers.windowDestroyed = OnDestroyedForTests;
-    handlers.unitEvent = OnUnitForTests;
-    kit::LoadStartWindow(handlers);
+    installer::LoadInstallerWindow();
     ASSERT_TRUE(kit::WindowExists());
     kit::WriteUnitText("编辑框EX_安装路径", folderText);
     rt::ProcessEvents();
