@@ -97,7 +97,7 @@ if(WIN32)
   # Called by tests/win for every test: those about installation or the payload get the
   # archives; the reader's tests get the fixtures.
   function(setup_configure_win_test target name)
-    if(name MATCHES "^(installation|payload)")
+    if(name MATCHES "^(install|payload)")
       target_link_libraries(${target} PRIVATE setup_payload_resources)
       add_dependencies(${target} payload_archives)
       set_source_files_properties(${payload_rc} TARGET_DIRECTORY ${target} PROPERTIES

@@ -1,7 +1,98 @@
+// The install button: clears away an earlier installation, prepares the folders and stale
+// files, then hands over to the installation procedure.
+#include "installer/cleanup_batch.h"
+#include "installer/constants.h"
+#include "installer/delete_files.h"
+#include "installer/folder_guard.h"
+#include "installer/folders.h"
+#include "installer/globals.h"
 #include "installer/handlers.h"
+#include "installer/installation.h"
+#include "installer/payload_members.h"
+#include "platform/kit/window_api.h"
+#include "platform/registry_commands.h"
+#include "platform/runtime.h"
+#include "platform/shell.h"
+#include "registry/registry_access.h"
 
 namespace installer {
 
-void onInstallClicked() {}
+namespace {
+
+// The handler pumps messages before it disables the button: a click that arrives meanwhile
+// must not start a second run inside the first.
+bool g_handlerRunning = false;
+
+class RunningFlag {
+public:
+    RunningFlag() { g_handlerRunning = true; }
+    ~RunningFlag() { g_handlerRunning = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+};
+
+// A folder the installation may go into: it exists and is no folder the guard refuses.
+bool isInstallableFolder(const rt::Text& folder) {
+    return isFolder(folder) && classifyFolderOnThisSystem(folder) != FolderKind::Refused;
+}
+
+// One pass of the stale-file clean-up: the install folder, then its companion sub-folder.
+// In a folder that is not the product's own only the payload's names go; in a refused one,
+// nothing, its "piugins" sub-folder included.
+void deleteStaleFilesOnce(const PayloadMembers& members, bool refused) {
+    rt::ProcessEvents();
+    if (!refused)
+        for (const char* pattern : kStalePatterns) deleteStaleFiles(*InstallFolder, pattern, members.application);
+    rt::ProcessEvents();
+    if (!refused)
+        for (const char* pattern : kStalePatterns) {
+            rt::Text companion = *InstallFolder + kCompanionFolderJoin;
+            deleteStaleFiles(companion, pattern, members.companion);
+        }
+}
+
+}  // namespace
+
+void onInstallClicked() {
+    if (g_handlerRunning) return;
+    const RunningFlag running;
+    const PayloadMembers members = payloadMembers();
+
+    // The earlier installation: through the batch, then directly; then its record.
+    runCleanupBatch();
+    removeEarlierFolder(registry::g_registryAccess->readText(kUninstallKeyPath, kFolderValueName),
+                        installedFiles(members));
+    rt::DeleteRegistryItem(kEarlierRecordRoot, kEarlierRecordValueItem);
+    rt::DeleteRegistryItem(kEarlierRecordRoot, kEarlierRecordKeyItem);
+
+    // The target folder (the edit box keeps its text as typed) and the data folder.
+    if (!isFolder(kit::ReadUnitText(kFolderEdit))) {
+        rt::Text target = kit::ReadUnitText(kFolderEdit);
+        makeFolder(target);
+    }
+    if (!isFolder(rt::GetSpecialFolder(kAppDataFolder) + kDataFolderJoin)) {
+        rt::Text data = rt::GetSpecialFolder(kAppDataFolder) + kDataFolderJoin;
+        makeFolder(data);
+    }
+
+    InstallFolder = kit::ReadUnitText(kFolderEdit);
+
+    const bool refused = classifyFolderOnThisSystem(*InstallFolder) == FolderKind::Refused;
+    for (int cycle = 0; cycle < kStaleCycles; ++cycle)
+        for (int pass = 0; pass < kStalePassesPerCycle; ++pass) deleteStaleFilesOnce(members, refused);
+    rt::ProcessEvents();
+
+    // Closed while the clean-up ran: the user left before the installation began.
+    if (!kit::WindowExists()) return;
+    // The box's text may have changed meanwhile; InstallFolder, where the files would go, must
+    // pass as well.
+    if (!isInstallableFolder(kit::ReadUnitText(kFolderEdit)) || !isInstallableFolder(*InstallFolder)) {
+        rt::ShowMessageBox(kFolderErrorMessage, kFolderErrorFlags);
+        return;
+    }
+    kit::WriteUnitProperty(kInstallButton, kit::Role::Disabled, 1);
+    rt::ProcessEvents();
+    runInstallation();
+}
 
 }  // namespace installer

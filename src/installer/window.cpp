@@ -1,5 +1,6 @@
 #include "installer/constants.h"
 #include "installer/handlers.h"
+#include "installer/installation.h"
 #include "platform/kit/window_api.h"
 
 namespace installer {
@@ -19,12 +20,18 @@ void onUnitEvent(const rt::Text& unit) {
     }
 }
 
+// An installation still running when the window goes keeps the boxes as they were last.
+void onWindowGoing() {
+    noteShortcutTicks();
+    onWindowDestroyed();
+}
+
 }  // namespace
 
 void LoadInstallerWindow() {
     kit::Handlers handlers;
     handlers.windowCreated = onWindowCreated;
-    handlers.windowDestroyed = onWindowDestroyed;
+    handlers.windowDestroyed = onWindowGoing;
     handlers.unitEvent = onUnitEvent;
     kit::LoadStartWindow(handlers);
 }

@@ -1,0 +1,22 @@
+// The files the installation puts down, named from the embedded archives themselves, so the
+// guarded clean-up of a folder that is not the product's own can never drift from them.
+#pragma once
+
+#include "platform/text.h"
+
+namespace installer {
+
+struct PayloadMembers {
+    rt::TextList application;  // relative to the install folder
+    rt::TextList companion;    // relative to its "piugins" sub-folder
+};
+
+// Both archives' file names (empty lists when an archive is missing or unreadable).
+PayloadMembers payloadMembers();
+
+// Every file relative to the install folder: the application's names, then the companion's
+// prefixed "piugins\". For removing an earlier installation from a folder that is not the
+// product's own.
+rt::TextList installedFiles(const PayloadMembers& members);
+
+}  // namespace installer

@@ -1,0 +1,279 @@
+// The install button under Wine, clicked through real mouse messages: an earlier installation
+// removed with its record, the folders made, stale files cleared (only the product's own files
+// in a folder that is not the product's), then the installation; the error box for folders
+// that cannot take it; clicks during the handler; the window closed during the clean-up.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+
+#include "installer/globals.h"
+#include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/kit/window_api.h"
+#include "platform/payload.h"
+#include "platform/registry_commands.h"
+#include "platform/runtime.h"
+#include "platform/shell.h"
+#include "support/install_env.h"
+
+namespace {
+
+using namespace installtest;
+using kit::Role;
+
+const rt::Text kInstall = "按钮EX_安装按钮";
+const rt::Text kFinish = "按钮EX_立即体验";
+const rt::Text kErrorText = "所写目录格式错误，请重新选择目录!";
+const rt::Text kRecordItem = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\velassist\\";
+
+// The clean-up batches in the temporary folder.
+std::set<std::string> BatchFiles() {
+    std::set<std::string> names;
+    for (const std::string& name : FileNames(rt::GetSpecialFolder(11)))
+        if (name.size() > 10 && name.compare(name.size() - 10, 10, "_Speed.bat") == 0) names.insert(name);
+    return names;
+}
+
+std::vector<std::string> MemberNames(rt::Payload which) {
+    std::vector<std::string> names;
+    for (const zip::Entry& entry : Entries(which)) names.push_back(entry.name);
+    return names;
+}
+
+// Puts both payloads down in `folder` as an installation would.
+void PlaceInstallation(const rt::Text& folder, const rt::Text& scratchFile) {
+    for (const auto& [which, target] : {std::pair{rt::Payload::Application, folder},
+                                        std::pair{rt::Payload::Companion, folder + "\\piugins"}}) {
+        const rt::EmbeddedBytes archive = rt::GetPayloadArchive(which);
+        ASSERT_TRUE(rt::WriteBytesToFile(scratchFile, archive.data, archive.size));
+        ASSERT_EQ(rt::ExtractArchive("ZIP压缩1", scratchFile, target), 1);
+    }
+    rt::RemoveFile(scratchFile);
+}
+
+void WriteRecord(const rt::Text& earlierFolder) {
+    ASSERT_TRUE(rt::WriteRegistryValue(3, kRecordItem + "lujing", earlierFolder));
+    ASSERT_TRUE(rt::WriteRegistryValue(3, kRecordItem + "chushihua", "no"));
+    ASSERT_TRUE(rt::WriteRegistryValue(3, kRecordItem + "Extra", "gone with the key"));
+}
+
+class InstallButton : public testing::Test {
+protected:
+    void SetUp() override {
+        EnsureRegistryAccess();
+        testsupport::DeleteTree(HKEY_CURRENT_USER, kRecordKey);
+        batchesBefore_ = BatchFiles();
+    }
+    void TearDown() override {
+        ForgetInstallation();
+        const rt::Text temp = rt::GetSpecialFolder(11);
+        for (const std::string& name : NewBatches()) DeleteFileW(rt::Wide(temp + name).c_str());
+    }
+
+    std::vector<std::string> NewBatches() const {
+        std::vector<std::string> added;
+        for (const std::string& name : BatchFiles())
+            if (!batchesBefore_.count(name)) added.push_back(name);
+        return added;
+    }
+
+    // Clicks the install button and lets the handler run to its end.
+    void Click() {
+        PostClick(kInstall);
+        rt::ProcessEvents();
+    }
+
+    void ExpectInstalledIn(const rt::Text& folder) {
+        ExpectExtracted(rt::Payload::Application, folder);
+        ExpectExtracted(rt::Payload::Companion, folder + "\\piugins");
+        EXPECT_FALSE(Exists(folder + "\\velcore.zip"));
+        EXPECT_FALSE(Exists(folder + "\\piugins.zip"));
+        EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Visible), 0);
+        EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Disabled), 1);
+        EXPECT_EQ(kit::ReadUnitProperty(kFinish, Role::Visible), 1);
+        JoinWorker();
+        const auto values = testsupport::ReadAllValues(HKEY_CURRENT_USER, kRecordKey);
+        EXPECT_EQ(values.size(), 9u) << "the earlier record's key was deleted, Extra with it";
+        EXPECT_EQ(values.count(L"Extra"), 0u);
+        const auto lujing = testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"lujing");
+        ASSERT_TRUE(lujing.has_value());
+        EXPECT_EQ(lujing->data, testsupport::StoredText(folder + "\\"));
+    }
+
+    Scratch scratch_{"install-button"};
+    UserFolders user_{scratch_.root()};
+    std::set<std::string> batchesBefore_;
+    std::vector<rt::Text> boxes_;
+    std::vector<unsigned> boxFlags_;
+    rt::ScopedMessageBoxHook hook_{[this](const rt::Text& text, const rt::Text&, unsigned flags) {
+        boxes_.push_back(text);
+        boxFlags_.push_back(flags);
+        return IDOK;
+    }};
+};
+
+TEST_F(InstallButton, ReplacesTheEarlierInstallationAndClearsStaleFiles) {
+    const rt::Text earlier = scratch_ / "old\\velcore26.5";
+    MakeDir(scratch_ / "old");
+    MakeDir(earlier);
+    PlaceInstallation(earlier, scratch_ / "payload.zip");
+    MakeFile(earlier + "\\settings.cfg", "the product's own folder goes whole");
+    WriteRecord(earlier + "\\");
+    // The target holds stale files of every pattern (read-only ones too) and others that stay.
+    const rt::Text target = scratch_ / "target\\velcore26.5";
+    MakeDir(scratch_ / "target");
+    MakeDir(target);
+    MakeDir(target + "\\deeper");
+    MakeDir(target + "\\piugins");
+    MakeDir(target + "\\piugins\\deep");
+    const char* stale[] = {"stale.exe", "stale.fne", "stale.epk", "stale.dll", "stale.zip", "stale.fnr"};
+    for (const char* name : stale) {
+        MakeFile(target + "\\" + name, "stale", std::string(name) == "stale.exe");
+        MakeFile(target + "\\piugins\\" + name, "stale", std::string(name) == "stale.dll");
+    }
+    const char* kept[] = {"keep.txt", "deeper\\x.exe", "piugins\\keep.ini", "piugins\\deep\\y.dll"};
+    for (const char* name : kept) MakeFile(target + "\\" + name, "kept");
+    ASSERT_FALSE(Exists(user_.appData() + "\\vlmdata"));
+
+    LoadWindow(target);  // typed without a trailing backslash
+    Click();
+
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_FALSE(Exists(earlier));
+    EXPECT_EQ(NewBatches().size(), 1u) << "the earlier folder goes through the batch first";
+    ASSERT_TRUE(installer::InstallFolder.has_value());
+    EXPECT_EQ(*installer::InstallFolder, target + "\\");
+    EXPECT_EQ(kit::ReadUnitText("编辑框EX_安装路径"), target);
+    EXPECT_TRUE(IsDir(user_.appData() + "\\vlmdata"));
+    for (const char* name : stale) {
+        EXPECT_FALSE(Exists(target + "\\" + name)) << name;
+        EXPECT_FALSE(Exists(target + "\\piugins\\" + name)) << name;
+    }
+    for (const char* name : kept) EXPECT_EQ(ReadWhole(target + "\\" + name), "kept") << name;
+    ExpectInstalledIn(target);
+    for (const char* link : {"Decorelle.lnk", "Lytterra.lnk"}) EXPECT_TRUE(Exists(user_.desktop() + "\\" + link)) << link;
+    EXPECT_TRUE(Exists(user_.startMenu() + "\\Velmora\\Decorelle.lnk"));
+}
+
+TEST_F(InstallButton, FoldersNotTheProductsOwnLoseOnlyTheProductsFiles) {
+    // The earlier installation went into a folder shared with other files.
+    const rt::Text shared = scratch_ / "shared";
+    MakeDir(shared);
+    PlaceInstallation(shared, scratch_ / "payload.zip");
+    const char* sharedOwn[] = {"own.exe", "notes.txt", "piugins\\own.dll"};
+    for (const char* name : sharedOwn) MakeFile(shared + "\\" + name, "foreign");
+    WriteRecord(shared + "\\");
+    // The new one goes into a typed folder that holds other programs' files.
+    const rt::Text games = scratch_ / "games";
+    MakeDir(games);
+    MakeDir(games + "\\piugins");
+    const char* gamesOwn[] = {"foo.exe", "bar.dll", "old.zip", "x.fne", "piugins\\baz.dll", "piugins\\baz.epk"};
+    for (const char* name : gamesOwn) MakeFile(games + "\\" + name, "foreign");
+    MakeFile(games + "\\vlmdecora.exe", "an older copy of a member", true);
+
+    LoadWindow(games + "\\");
+    Click();
+
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(NewBatches().empty()) << "no batch for a folder that is not the product's own";
+    for (const char* name : sharedOwn) EXPECT_EQ(ReadWhole(shared + "\\" + name), "foreign") << name;
+    for (const std::string& name : MemberNames(rt::Payload::Application))
+        EXPECT_FALSE(Exists(shared + "\\" + name)) << name;
+    for (const std::string& name : MemberNames(rt::Payload::Companion))
+        EXPECT_FALSE(Exists(shared + "\\piugins\\" + name)) << name;
+    for (const char* name : gamesOwn) EXPECT_EQ(ReadWhole(games + "\\" + name), "foreign") << name;
+    ExpectInstalledIn(games);
+}
+
+// Folders the installation cannot go into: the box, the button still enabled, nothing
+// installed, and nothing of another program lost.
+TEST_F(InstallButton, FolderThatCannotTakeTheInstallationShowsTheBox) {
+    const rt::Text profile = [] {
+        wchar_t buffer[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"USERPROFILE", buffer, MAX_PATH);
+        return rt::Narrow(buffer);
+    }();
+    struct Row {
+        const char* what;
+        rt::Text typed;
+        rt::Text plantIn;  // a folder to hold a file of another program; empty: none
+    } rows[] = {
+        {"empty", "", ""},
+        {"cannot be created", scratch_ / "bad<name>\\velcore26.5\\", ""},
+        {"drive root", "C:\\", "C:\\"},
+        {"windows", "C:\\windows\\", "C:\\windows\\"},
+        {"profile", profile + "\\", profile + "\\"},
+        {"desktop", rt::GetSpecialFolder(3), rt::GetSpecialFolder(3)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rt::Text planted = row.plantIn + "DecorelleGuard.exe";
+        if (!row.plantIn.empty()) MakeFile(planted, "foreign");
+        boxes_.clear();
+        boxFlags_.clear();
+        ForceRemove(user_.appData() + "\\vlmdata");
+        LoadWindow(row.typed);
+        Click();
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0], kErrorText);
+        EXPECT_EQ(boxFlags_[0], 16u | rt::kBoxTaskModal);
+        EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Disabled), 0);
+        EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Visible), 1);
+        EXPECT_EQ(kit::ReadUnitProperty(kFinish, Role::Visible), 0);
+        EXPECT_EQ(kit::ReadUnitProperty("进度条EX1", Role::Progress), 0);
+        EXPECT_TRUE(IsDir(user_.appData() + "\\vlmdata")) << "the data folder is made at every click";
+        EXPECT_EQ(installer::WorkerThreadHandle, nullptr);
+        if (!row.plantIn.empty()) {
+            EXPECT_EQ(ReadWhole(planted), "foreign");
+            EXPECT_FALSE(Exists(row.plantIn + "vlmlaunch.exe"));
+            ForceRemove(planted);
+        }
+    }
+    EXPECT_FALSE(Exists(scratch_ / "bad<name>"));
+}
+
+TEST_F(InstallButton, ClickDuringTheHandlerIsIgnoredAndASecondClickFindsNoRecord) {
+    const rt::Text earlier = scratch_ / "old\\velcore26.5";
+    MakeDir(scratch_ / "old");
+    MakeDir(earlier);
+    MakeFile(earlier + "\\vlmlaunch.exe", "earlier");
+    WriteRecord(earlier + "\\");
+    LoadWindow("");
+    // Two clicks queued: the second arrives while the first is clearing stale files.
+    PostClick(kInstall);
+    PostClick(kInstall);
+    rt::ProcessEvents();
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_FALSE(Exists(earlier));
+    EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kRecordKey));
+    EXPECT_EQ(NewBatches().size(), 1u);
+
+    // The next click runs every step again; without a record nothing earlier is touched.
+    MakeDir(earlier);
+    MakeFile(earlier + "\\vlmlaunch.exe", "not recorded");
+    Click();
+    EXPECT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(ReadWhole(earlier + "\\vlmlaunch.exe"), "not recorded");
+    EXPECT_EQ(NewBatches().size(), 1u);
+    EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Disabled), 0);
+}
+
+TEST_F(InstallButton, WindowClosedDuringTheCleanUpInstallsNothing) {
+    const rt::Text target = scratch_ / "velcore26.5";
+    MakeDir(target);
+    MakeFile(target + "\\stale.dll");
+    LoadWindow(target + "\\");
+    PostClick(kInstall);
+    PostClose();
+    rt::ProcessEvents();
+    EXPECT_FALSE(kit::WindowExists());
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_FALSE(Exists(target + "\\stale.dll"));
+    EXPECT_FALSE(Exists(target + "\\vlmlaunch.exe"));
+    EXPECT_FALSE(Exists(target + "\\velcore.zip"));
+    EXPECT_EQ(installer::WorkerThreadHandle, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// What the installation tests share: the user's shell folders pointed at temporary folders, the
+// installer window loaded with the install handler, clicks posted as real mouse messages, and
+// the installed files compared with the archives' entries.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/globals.h"
+#include "installer/handlers.h"
+#include "platform/kit/window_api.h"
+#include "platform/payload.h"
+#include "platform/runtime.h"
+#include "platform/threads.h"
+#include "platform/wide.h"
+#include "platform/zip/zip_extract.h"
+#include "platform/zip/zip_reader.h"
+#include "registry/registry_access.h"
+#include "support/registry_probe.h"
+
+namespace installtest {
+
+inline const std::wstring kRecordKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\velassist";
+
+// ---- Files ----
+
+inline bool Exists(const rt::Text& path) { return GetFileAttributesW(rt::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+inline bool IsDir(const rt::Text& path) {
+    const DWORD attributes = GetFileAttributesW(rt::Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+inline void MakeDir(const rt::Text& path) { CreateDirectoryW(rt::Wide(path).c_str(), nullptr); }
+
+inline void MakeFile(const rt::Text& path, const std::string& content = "stale", bool readOnly = false) {
+    HANDLE file = CreateFileW(rt::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+    if (readOnly) SetFileAttributesW(rt::Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+inline std::string ReadWhole(const rt::Text& path) {
+    HANDLE file = CreateFileW(rt::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string content;
+    char buffer[1 << 16];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) content.append(buffer, read);
+    CloseHandle(file);
+    return content;
+}
+
+// Removes a folder with everything in it (read-only files too); missing is fine.
+inline void ForceRemove(const rt::Text& path) {
+    const std::wstring wide = rt::Wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(wide.c_str());
+        return;
+    }
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((wide + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name != L"." && name != L"..") ForceRemove(path + "\\" + rt::Narrow(name));
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryW(wide.c_str());
+}
+
+// "<temp>\DecorelleTests-<label>" (no trailing backslash), made fresh; with `perProcess` the
+// process id is added. A death test's child shares the folder when `perProcess` is false.
+class Scratch {
+public:
+    explicit Scratch(const std::string& label, bool perProcess = true) {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH, temp);
+        root_ = rt::Narrow(temp) + "DecorelleTests-" + label;
+        if (perProcess) root_ += "-" + std::to_string(GetCurrentProcessId());
+        ForceRemove(root_);
+        MakeDir(root_);
+    }
+    ~Scratch() { ForceRemove(root_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const rt::Text& root() const { return root_; }
+    rt::Text operator/(const rt::Text& relative) const { return root_ + "\\" + relative; }
+
+private:
+    rt::Text root_;
+};
+
+// The names of the files directly in `folder`.
+inline std::vector<std::string> FileNames(const rt::Text& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((rt::Wide(folder) + L"\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(rt::Narrow(entry.cFileName));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+// ---- Archives ----
+
+class MemoryFile : public zip::OutputFile {
+public:
+    explicit MemoryFile(std::string* out) : out_(out) {}
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        out_->append(reinterpret_cast<const char*>(data), size);
+        return true;
+    }
+    bool Commit() override { return true; }
+
+private:
+    std::string* out_;
+};
+
+inline std::vector<zip::Entry> Entries(rt::Payload which) {
+    const rt::EmbeddedBytes archive = rt::GetPayloadArchive(which);
+    std::vector<zip::Entry> entries;
+    EXPECT_NE(archive.data, nullptr);
+    if (archive.data) EXPECT_EQ(zip::ReadDirectory(archive.data, archive.size, entries), zip::OpenStatus::kOk);
+    return entries;
+}
+
+// Every member of the archive is in `folder`, byte for byte.
+inline void ExpectExtracted(rt::Payload which, const rt::Text& folder) {
+    const rt::EmbeddedBytes archive = rt::GetPayloadArchive(which);
+    const std::vector<zip::Entry> entries = Entries(which);
+    ASSERT_FALSE(entries.empty());
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (const zip::Entry& entry : entries) {
+        std::string expected;
+        MemoryFile sink(&expected);
+        ASSERT_TRUE(zip::ExtractEntryData(archive.data, entry, sink, buffer.data(), buffer.size())) << entry.name;
+        const std::string found = ReadWhole(folder + "\\" + entry.name);
+        EXPECT_TRUE(found == expected) << folder << "\\" << entry.name << ": " << found.size() << " bytes, expected "
+                                       << expected.size();
+    }
+}
+
+// ---- The user's shell folders ----
+
+// Points the user's Desktop, Start Menu and AppData at folders under `root` (made here) and puts
+// the earlier values back afterwards. Link saving must not start the host's menu integration.
+class UserFolders {
+public:
+    explicit UserFolders(const rt::Text& root)
+        : desktop_(root + "\\Desktop"), startMenu_(root + "\\Start Menu"), appData_(root + "\\AppData") {
+        SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d");
+        for (const rt::Text* folder : {&desktop_, &startMenu_, &appData_}) MakeDir(*folder);
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, &key_) != ERROR_SUCCESS) key_ = nullptr;
+        saved_[0] = Redirect(L"Desktop", desktop_);
+        saved_[1] = Redirect(L"Start Menu", startMenu_);
+        saved_[2] = Redirect(L"AppData", appData_);
+    }
+    ~UserFolders() {
+        Restore(L"Desktop", saved_[0]);
+        Restore(L"Start Menu", saved_[1]);
+        Restore(L"AppData", saved_[2]);
+        if (key_) RegCloseKey(key_);
+    }
+    UserFolders(const UserFolders&) = delete;
+    UserFolders& operator=(const UserFolders&) = delete;
+
+    const rt::Text& desktop() const { return desktop_; }
+    const rt::Text& startMenu() const { return startMenu_; }
+    const rt::Text& appData() const { return appData_; }
+
+private:
+    static constexpr const wchar_t* kShellFolders =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    struct Saved {
+        bool present = false;
+        DWORD type = 0;
+        std::wstring data;
+    };
+    Saved Redirect(const wchar_t* name, const rt::Text& folder) {
+        Saved saved;
+        if (!key_) return saved;
+        wchar_t buffer[1024] = {};
+        DWORD size = sizeof(buffer) - sizeof(wchar_t);
+        if (RegQueryValueExW(key_, name, nullptr, &saved.type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS) {
+            saved.present = true;
+            saved.data.assign(buffer, size / sizeof(wchar_t));
+        }
+        const std::wstring path = rt::Wide(folder);
+        RegSetValueExW(key_, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+        return saved;
+    }
+    void Restore(const wchar_t* name, const Saved& saved) {
+        if (!key_) return;
+        if (saved.present) {
+            RegSetValueExW(key_, name, 0, saved.type, reinterpret_cast<const BYTE*>(saved.data.c_str()),
+                           static_cast<DWORD>(saved.data.size() * sizeof(wchar_t)));
+        } else {
+            RegDeleteValueW(key_, name);
+        }
+    }
+
+    rt::Text desktop_, startMenu_, appData_;
+    HKEY key_ = nullptr;
+    Saved saved_[3];
+};
+
+// ---- The window ----
+
+// A fresh installer window as the program loads it (its handlers bound), with `folderText` in
+// the edit box. Needs the registry access object.
+inline void LoadWindow(const rt::Text& folderText) {
+    if (kit::WindowExists()) kit::DestroyWindowForTests();
+    installer::LoadInstallerWindow();
+    ASSERT_TRUE(kit::WindowExists());
+    kit::WriteUnitText("编辑框EX_安装路径", folderText);
+    rt::ProcessEvents();
+}
+
+inline HWND Window() { return static_cast<HWND>(kit::WindowHandleForTests()); }
+
+// Posts a click (press and release) at the unit's centre; it is dispatched by the next pump.
+inline void PostClick(const rt::Text& unit) {
+    const auto r = kit::UnitRectForTests(unit);
+    ASSERT_TRUE(r.has_value()) << unit;
+    const LPARAM at = MAKELPARAM(r->left + r->width / 2, r->top + r->height / 2);
+    PostMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(Window(), WM_LBUTTONUP, 0, at);
+}
+
+// Posts the close request the system menu would send; the window goes at the next pump.
+inline void PostClose() { PostMessageW(Window(), WM_CLOSE, 0, 0); }
+
+// ---- Program state ----
+
+inline void EnsureRegistryAccess() {
+    if (!registry::g_registryAccess) registry::createRegistryAccess();
+}
+
+// Waits for the uninstall-record worker, if one was started, and forgets it.
+inline void JoinWorker() {
+    if (installer::WorkerThreadHandle) {
+        EXPECT_TRUE(rt::WaitForThread(installer::WorkerThreadHandle, 60000));
+        installer::WorkerThreadHandle = nullptr;
+    }
+}
+
+inline void ForgetInstallation() {
+    JoinWorker();
+    installer::InstallFolder.reset();
+    testsupport::DeleteTree(HKEY_CURRENT_USER, kRecordKey);
+    if (kit::WindowExists()) kit::DestroyWindowForTests();
+    rt::ProcessEvents();
+}
+
+}  // namespace installtest
