@@ -134,7 +134,9 @@ inline std::vector<zip::Entry> Entries(rt::Payload which) {
     const rt::EmbeddedBytes archive = rt::GetPayloadArchive(which);
     std::vector<zip::Entry> entries;
     EXPECT_NE(archive.data, nullptr);
-    if (archive.data) EXPECT_EQ(zip::ReadDirectory(archive.data, archive.size, entries), zip::OpenStatus::kOk);
+    if (archive.data) {
+        EXPECT_EQ(zip::ReadDirectory(archive.data, archive.size, entries), zip::OpenStatus::kOk);
+    }
     return entries;
 }
 
