@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the installer and runs it under Wine: on the current display, or
-# on a virtual one (a screenshot is then saved to build/run-screenshot.png).
+# on a virtual one (where it is shown, photographed to build/run-screenshot.png and closed).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -18,8 +18,17 @@ echo "Running the installer (64-bit build of the same sources; wine64 runs no 32
 "$SETUP_WINE64" build/win64/setup.exe &
 pid=$!
 if ((virtual)); then
-  sleep 8
+  # Nobody can see a virtual display: show that the installer runs, keep a picture of it, then
+  # close it with its own close button.
+  wid=
+  for _ in $(seq 300); do
+    wid=$(xdotool search --onlyvisible --name '^Decorelle安装$' 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  sleep 2
   import -window root build/run-screenshot.png 2>/dev/null && echo "Screenshot: build/run-screenshot.png"
+  [ -n "$wid" ] && xdotool mousemove --window "$wid" 590 17 click 1
 fi
 set +e
 wait $pid

@@ -19,7 +19,7 @@ import zlib
 # name, relative weight of the filler size (programs given by --member keep their own size)
 APP_MEMBERS = [
     ("vlmlaunch.exe", 2), ("vlmdecora.exe", 60), ("Uninstall.exe", 3), ("vlmupdate.exe", 4),
-    ("krnln.fne", 40), ("iext.fne", 10), ("spec.fne", 6), ("shell.fne", 4), ("internet.fne", 12),
+    ("krnln.fne", 40), ("iext.fne", 10), ("sysapi.fne", 6), ("shell.fne", 4), ("internet.fne", 12),
     ("dp1.fne", 8), ("eAPI.fne", 9), ("RegEx.fne", 7), ("EThread.fne", 3), ("HtmlView.fne", 9),
     ("eGrid.fne", 14), ("exui.fne", 30), ("sock.fne", 5),
     ("krnln.fnr", 12), ("eAPI.fnr", 4),
@@ -30,7 +30,7 @@ APP_MEMBERS = [
 ]
 TOOL_MEMBERS = [
     ("inlyttools.exe", 2), ("lyttools.exe", 40), ("Uninstall.exe", 3),
-    ("krnln.fne", 40), ("iext.fne", 10), ("spec.fne", 6), ("shell.fne", 4), ("internet.fne", 12),
+    ("krnln.fne", 40), ("iext.fne", 10), ("sysapi.fne", 6), ("shell.fne", 4), ("internet.fne", 12),
     ("dp1.fne", 8), ("eAPI.fne", 9), ("RegEx.fne", 7), ("EThread.fne", 3), ("sock.fne", 5),
     ("krnln.fnr", 12), ("eAPI.fnr", 4),
     ("lyt_main.epk", 30), ("lyt_skin.epk", 25), ("lyt_font.epk", 20), ("lyt_tpl1.epk", 10),
