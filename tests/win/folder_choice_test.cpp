@@ -18,6 +18,7 @@
 #include "platform/shell.h"
 #include "platform/wide.h"
 #include "registry/registry_access.h"
+#include "support/dialog_answerer.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -205,94 +206,16 @@ TEST_F(InstallerWindow, BrowseCancelKeepsTheDefaultFolder) {
 
 // ---- Browsing through the system's folder dialog ----
 
-struct DialogSearch {
-    std::wstring title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<DialogSearch*>(data);
-    wchar_t title[256] = L"";
-    GetWindowTextW(window, title, 256);
-    if (IsWindowVisible(window) && search->title == title) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK FindEdit(HWND window, LPARAM data) {
-    wchar_t className[64] = L"";
-    GetClassNameW(window, className, 64);
-    if (lstrcmpiW(className, L"Edit") == 0 && IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(data) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// On its own thread: waits for the dialog titled with the prompt, notes whether the installer
-// window was disabled, then types `typed` into the dialog's name field and confirms, or (none
-// typed) cancels.
-class DialogUser {
-public:
-    DialogUser(HWND installer, std::wstring typed)
-        : thread_(GetCurrentThreadId()), installer_(installer), typed_(std::move(typed)) {
-        worker_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    ~DialogUser() { join(); }
-    DialogUser(const DialogUser&) = delete;
-    DialogUser& operator=(const DialogUser&) = delete;
-    void join() {
-        if (!worker_) return;
-        WaitForSingleObject(worker_, INFINITE);
-        CloseHandle(worker_);
-        worker_ = nullptr;
-    }
-    bool sawDialog() const { return sawDialog_; }
-    bool installerWasDisabled() const { return installerWasDisabled_; }
-
-private:
-    static DWORD WINAPI Run(void* self) {
-        static_cast<DialogUser*>(self)->answer();
-        return 0;
-    }
-    void answer() {
-        DialogSearch search{rt::Wide(installer::kFolderPrompt)};
-        for (int tries = 0; tries < 600 && !search.found; ++tries) {
-            Sleep(50);
-            EnumThreadWindows(thread_, FindDialog, reinterpret_cast<LPARAM>(&search));
-        }
-        if (!search.found) return;
-        sawDialog_ = true;
-        installerWasDisabled_ = !IsWindowEnabled(installer_);
-        if (typed_.empty()) {
-            PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
-            return;
-        }
-        HWND edit = nullptr;
-        EnumChildWindows(search.found, FindEdit, reinterpret_cast<LPARAM>(&edit));
-        if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed_.c_str()));
-        PostMessageW(search.found, WM_COMMAND, IDOK, 0);
-    }
-    DWORD thread_;
-    HWND installer_;
-    std::wstring typed_;
-    HANDLE worker_ = nullptr;
-    bool sawDialog_ = false;
-    bool installerWasDisabled_ = false;
-};
-
 TEST_F(InstallerWindow, SystemDialogChoiceReachesTheEditBox) {
     Load();
     testing_support::ScratchFolder parent(L"folder_choice");
     const std::wstring chosen = parent.wide() + L"\\应用";
     ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
-    DialogUser user(Window(), chosen);
+    testing_support::DialogAnswerer user(GetCurrentThreadId(), Window(), rt::Wide(installer::kFolderPrompt), chosen);
     ClickBrowse();
     user.join();
     EXPECT_TRUE(user.sawDialog());
-    EXPECT_TRUE(user.installerWasDisabled());
+    EXPECT_TRUE(user.ownerWasDisabled());
     EXPECT_TRUE(IsWindowEnabled(Window()));
     EXPECT_EQ(EditText(), rt::Narrow(chosen + L"\\velcore26.5\\"));
 }
@@ -301,7 +224,7 @@ TEST_F(InstallerWindow, SystemDialogCancelKeepsTheTypedText) {
     Load();
     const std::wstring typed = L"G:\\自选";
     Type(typed);
-    DialogUser user(Window(), L"");
+    testing_support::DialogAnswerer user(GetCurrentThreadId(), Window(), rt::Wide(installer::kFolderPrompt), L"");
     ClickBrowse();
     user.join();
     EXPECT_TRUE(user.sawDialog());

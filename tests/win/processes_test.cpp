@@ -13,6 +13,7 @@
 #include "platform/folder_dialog.h"
 #include "platform/runtime.h"
 #include "platform/wide.h"
+#include "support/dialog_answerer.h"
 
 using installer::Text;
 
@@ -421,86 +422,6 @@ TEST(FolderDialogSeam, AnswersInPlaceOfTheDialogAndIsRestored) {
 
 // ---- The system's folder chooser, answered the way a user would ----
 
-struct DialogSearch {
-    std::wstring title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<DialogSearch*>(data);
-    wchar_t title[256] = L"";
-    GetWindowTextW(window, title, 256);
-    if (IsWindowVisible(window) && search->title == title) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK FindEdit(HWND window, LPARAM data) {
-    wchar_t className[64] = L"";
-    GetClassNameW(window, className, 64);
-    if (lstrcmpiW(className, L"Edit") == 0 && IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(data) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Waits on another thread for the dialog titled `title` of `thread` to show, notes whether
-// `owner` was disabled then, and answers it: a typed folder and OK, or (none typed) cancel.
-class DialogAnswerer {
-public:
-    DialogAnswerer(DWORD thread, HWND owner, std::wstring title, std::wstring typed)
-        : thread_(thread), owner_(owner), title_(std::move(title)), typed_(std::move(typed)) {
-        worker_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    ~DialogAnswerer() { join(); }
-    DialogAnswerer(const DialogAnswerer&) = delete;
-    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
-
-    // Waits for the answer to be given; the notes are read after this.
-    void join() {
-        if (!worker_) return;
-        WaitForSingleObject(worker_, INFINITE);
-        CloseHandle(worker_);
-        worker_ = nullptr;
-    }
-    bool sawDialog() const { return sawDialog_; }
-    bool ownerWasDisabled() const { return ownerWasDisabled_; }
-
-private:
-    static DWORD WINAPI Run(void* self) {
-        static_cast<DialogAnswerer*>(self)->answer();
-        return 0;
-    }
-    void answer() {
-        DialogSearch search{title_};
-        for (int tries = 0; tries < 600 && !search.found; ++tries) {
-            Sleep(50);
-            EnumThreadWindows(thread_, FindDialog, reinterpret_cast<LPARAM>(&search));
-        }
-        if (!search.found) return;
-        sawDialog_ = true;
-        ownerWasDisabled_ = !IsWindowEnabled(owner_);
-        if (typed_.empty()) {
-            PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
-            return;
-        }
-        HWND edit = nullptr;
-        EnumChildWindows(search.found, FindEdit, reinterpret_cast<LPARAM>(&edit));
-        if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed_.c_str()));
-        PostMessageW(search.found, WM_COMMAND, IDOK, 0);
-    }
-    DWORD thread_;
-    HWND owner_;
-    std::wstring title_;
-    std::wstring typed_;
-    HANDLE worker_ = nullptr;
-    bool sawDialog_ = false;
-    bool ownerWasDisabled_ = false;
-};
-
 // A visible top-level window of this thread, standing in for the installer window.
 class OwnerWindow {
 public:
@@ -521,7 +442,7 @@ private:
 TEST(FolderDialog, CancelGivesNothingAndTheOwnerIsDisabledOnlyMeanwhile) {
     OwnerWindow owner;
     const Text prompt = installer::kFolderPrompt;
-    DialogAnswerer answerer(GetCurrentThreadId(), owner.get(), rt::Wide(prompt), L"");
+    testing_support::DialogAnswerer answerer(GetCurrentThreadId(), owner.get(), rt::Wide(prompt), L"");
     EXPECT_EQ(rt::ChooseFolder(prompt), "");
     answerer.join();
     EXPECT_TRUE(answerer.sawDialog());
@@ -534,7 +455,7 @@ TEST(FolderDialog, ATypedFolderIsChosen) {
     TempFolder folder;
     const std::wstring chosen = folder.path() + L"\\目录";
     CreateDirectoryW(chosen.c_str(), nullptr);
-    DialogAnswerer answerer(GetCurrentThreadId(), owner.get(), L"pick", chosen);
+    testing_support::DialogAnswerer answerer(GetCurrentThreadId(), owner.get(), L"pick", chosen);
     EXPECT_EQ(rt::ChooseFolder("pick"), rt::Narrow(chosen));
     answerer.join();
     EXPECT_TRUE(answerer.sawDialog());

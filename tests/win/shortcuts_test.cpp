@@ -7,11 +7,14 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include <optional>
+
 #include "installer/globals.h"
 #include "installer/shortcuts.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/wide.h"
+#include "support/shell_folders.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -19,7 +22,6 @@ namespace {
 using installer::createShortcut;
 using installer::specialFolderPath;
 
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 struct LinkFields {
     std::wstring path, workingFolder, description, arguments, iconFile;
@@ -73,53 +75,21 @@ protected:
         SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d");
         CreateDirectoryW(rt::Wide(desktop_).c_str(), nullptr);
         CreateDirectoryW(rt::Wide(startMenu_).c_str(), nullptr);
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, &folders_), ERROR_SUCCESS);
-        saved_[0] = Redirect(L"Desktop", desktop_);
-        saved_[1] = Redirect(L"Start Menu", startMenu_);
+        desktopFolder_.emplace(L"Desktop", desktop_);
+        startMenuFolder_.emplace(L"Start Menu", startMenu_);
         ASSERT_EQ(specialFolderPath(0), desktop_ + "\\") << "desktop not redirected";
         ASSERT_EQ(rt::GetSpecialFolder(5), startMenu_ + "\\") << "Start menu not redirected";
     }
     void TearDown() override {
-        Restore(L"Desktop", saved_[0]);
-        Restore(L"Start Menu", saved_[1]);
-        if (folders_) RegCloseKey(folders_);
+        startMenuFolder_.reset();
+        desktopFolder_.reset();
         installer::InstallFolder.reset();
-    }
-
-    struct Saved {
-        bool present = false;
-        DWORD type = 0;
-        std::wstring data;
-    };
-    Saved Redirect(const wchar_t* name, const rt::Text& folder) {
-        Saved saved;
-        wchar_t buffer[1024] = {};
-        DWORD size = sizeof(buffer) - sizeof(wchar_t);
-        if (RegQueryValueExW(folders_, name, nullptr, &saved.type, reinterpret_cast<BYTE*>(buffer), &size) ==
-            ERROR_SUCCESS) {
-            saved.present = true;
-            saved.data.assign(buffer, size / sizeof(wchar_t));
-        }
-        const std::wstring path = rt::Wide(folder);
-        RegSetValueExW(folders_, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-        return saved;
-    }
-    void Restore(const wchar_t* name, const Saved& saved) {
-        if (!folders_) return;
-        if (saved.present) {
-            RegSetValueExW(folders_, name, 0, saved.type, reinterpret_cast<const BYTE*>(saved.data.c_str()),
-                           static_cast<DWORD>(saved.data.size() * sizeof(wchar_t)));
-        } else {
-            RegDeleteValueW(folders_, name);
-        }
     }
 
     testsupport::TempTree tree_{"record-shortcuts"};
     rt::Text desktop_ = tree_.path() + "\\Desktop";
     rt::Text startMenu_ = tree_.path() + "\\Start Menu";
-    HKEY folders_ = nullptr;
-    Saved saved_[2];
+    std::optional<testing_support::ScopedShellFolder> desktopFolder_, startMenuFolder_;
 };
 
 TEST_F(Shortcuts, StartMenuFolderHoldsThreeLinks) {
@@ -237,8 +207,12 @@ TEST_F(Shortcuts, SpecialFolderPath) {
     EXPECT_EQ(specialFolderPath(-1), "");
     for (int number = 1; number <= 12; ++number) {
         const rt::Text folder = specialFolderPath(number);
-        if (!folder.empty()) EXPECT_TRUE(rt::EndsWithBackslash(folder)) << number;
-        if (number <= 11) EXPECT_EQ(folder, rt::GetSpecialFolder(number)) << number;
+        if (!folder.empty()) {
+            EXPECT_TRUE(rt::EndsWithBackslash(folder)) << number;
+        }
+        if (number <= 11) {
+            EXPECT_EQ(folder, rt::GetSpecialFolder(number)) << number;
+        }
     }
     EXPECT_FALSE(specialFolderPath(12).empty());
 }

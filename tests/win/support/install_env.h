@@ -21,6 +21,7 @@
 #include "platform/zip/zip_reader.h"
 #include "registry/registry_access.h"
 #include "support/registry_probe.h"
+#include "support/shell_folders.h"
 
 namespace installtest {
 
@@ -163,20 +164,9 @@ inline void ExpectExtracted(rt::Payload which, const rt::Text& folder) {
 class UserFolders {
 public:
     explicit UserFolders(const rt::Text& root)
-        : desktop_(root + "\\Desktop"), startMenu_(root + "\\Start Menu"), appData_(root + "\\AppData") {
-        SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d");
-        for (const rt::Text* folder : {&desktop_, &startMenu_, &appData_}) MakeDir(*folder);
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_WRITE, &key_) != ERROR_SUCCESS) key_ = nullptr;
-        saved_[0] = Redirect(L"Desktop", desktop_);
-        saved_[1] = Redirect(L"Start Menu", startMenu_);
-        saved_[2] = Redirect(L"AppData", appData_);
-    }
-    ~UserFolders() {
-        Restore(L"Desktop", saved_[0]);
-        Restore(L"Start Menu", saved_[1]);
-        Restore(L"AppData", saved_[2]);
-        if (key_) RegCloseKey(key_);
-    }
+        : desktop_(Made(root + "\\Desktop")), startMenu_(Made(root + "\\Start Menu")), appData_(Made(root + "\\AppData")),
+          desktopFolder_(L"Desktop", desktop_), startMenuFolder_(L"Start Menu", startMenu_),
+          appDataFolder_(L"AppData", appData_) {}
     UserFolders(const UserFolders&) = delete;
     UserFolders& operator=(const UserFolders&) = delete;
 
@@ -185,40 +175,13 @@ public:
     const rt::Text& appData() const { return appData_; }
 
 private:
-    static constexpr const wchar_t* kShellFolders =
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-    struct Saved {
-        bool present = false;
-        DWORD type = 0;
-        std::wstring data;
-    };
-    Saved Redirect(const wchar_t* name, const rt::Text& folder) {
-        Saved saved;
-        if (!key_) return saved;
-        wchar_t buffer[1024] = {};
-        DWORD size = sizeof(buffer) - sizeof(wchar_t);
-        if (RegQueryValueExW(key_, name, nullptr, &saved.type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS) {
-            saved.present = true;
-            saved.data.assign(buffer, size / sizeof(wchar_t));
-        }
-        const std::wstring path = rt::Wide(folder);
-        RegSetValueExW(key_, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-        return saved;
+    static rt::Text Made(const rt::Text& folder) {
+        SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d");
+        MakeDir(folder);
+        return folder;
     }
-    void Restore(const wchar_t* name, const Saved& saved) {
-        if (!key_) return;
-        if (saved.present) {
-            RegSetValueExW(key_, name, 0, saved.type, reinterpret_cast<const BYTE*>(saved.data.c_str()),
-                           static_cast<DWORD>(saved.data.size() * sizeof(wchar_t)));
-        } else {
-            RegDeleteValueW(key_, name);
-        }
-    }
-
     rt::Text desktop_, startMenu_, appData_;
-    HKEY key_ = nullptr;
-    Saved saved_[3];
+    testing_support::ScopedShellFolder desktopFolder_, startMenuFolder_, appDataFolder_;
 };
 
 // ---- The window ----
