@@ -89,11 +89,10 @@ TEST(RunCleanupBatch, ReadsTheEarlierFolderFromTheUninstallRecord) {
     registry::RegistryAccess access;
     registry::RegistryAccess* const previous = registry::g_registryAccess;
     registry::g_registryAccess = &access;
-    const bool readable = access.readText(installer::kUninstallKeyPath, installer::kFolderValueName) == earlier;
-    if (readable) installer::runCleanupBatch();
+    EXPECT_EQ(access.readText(installer::kUninstallKeyPath, installer::kFolderValueName), earlier);
+    installer::runCleanupBatch();
     registry::g_registryAccess = previous;
     RegDeleteTreeW(HKEY_CURRENT_USER, kRecord);
-    if (!readable) GTEST_SKIP() << "the registry class cannot read text values yet";
     EXPECT_FALSE(Exists(earlier));
 }
 

@@ -83,7 +83,6 @@ TEST_F(UninstallRecord, FolderReadsBackThroughTheRegistryClass) {
     RunWorker("D:\\velcore26.5\\");
     if (!registry::g_registryAccess) registry::createRegistryAccess();
     const rt::Text folder = registry::g_registryAccess->readText(installer::kUninstallKeyPath, installer::kFolderValueName);
-    if (folder.empty()) GTEST_SKIP() << "the registry class cannot read texts yet";
     EXPECT_EQ(folder, "D:\\velcore26.5\\");
 }
 
