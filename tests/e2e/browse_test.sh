@@ -7,12 +7,11 @@
 set -u
 exe=$1
 build=$2
-wine=${SETUP_WINE64:-/usr/lib/wine/wine64}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 prefix=${WINEPREFIX:-$HOME/.wine}
 shots=$build/screenshots
 mkdir -p "$shots"
 
-pid=
 target=browse_e2e_$$
 target_unix=$prefix/drive_c/$target
 
@@ -21,11 +20,6 @@ finish() {
   rm -rf "$target_unix"
 }
 trap finish EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 dialog_title='^请选择Decorelle安装目录$'
 
@@ -72,17 +66,7 @@ expect_edit() {
 
 mkdir -p "$target_unix" || fail "cannot make $target_unix"
 
-"$wine" "$exe" &
-pid=$!
-
-wid=
-for _ in $(seq 600); do
-  wid=$(xdotool search --onlyvisible --name '^Decorelle安装$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "setup.exe ended before showing its window"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled Decorelle安装"
+start_installer "$exe"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 sleep 1
 
@@ -110,16 +94,4 @@ expect_edit "^C:\\\\$target\\\\velcore26\\.5\\\\\$"
 
 # The skin's close button ends the program with exit code 0.
 click_at $((X + 590)) $((Y + 17))
-status=
-for _ in $(seq 300); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "setup.exe still running after the close button was clicked"
-pid=
-echo "exit code: $status"
-[ "$status" -eq 0 ]
+expect_exit_zero "the close button was clicked"

@@ -5,27 +5,11 @@
 set -u
 exe=$1
 build=$2
-wine=${SETUP_WINE64:-/usr/lib/wine/wine64}
 shots=$build/screenshots
 mkdir -p "$shots"
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-fail() {
-  echo "FAIL: $*"
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
-"$wine" "$exe" &
-pid=$!
-
-wid=
-for _ in $(seq 600); do
-  wid=$(xdotool search --onlyvisible --name '^Decorelle安装$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "setup.exe ended before showing its window"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled Decorelle安装"
+start_installer "$exe"
 
 read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/{w=$2} /^  Height:/{h=$2} END{print w, h}')
 info=$(xwininfo -id "$wid")
@@ -44,15 +28,4 @@ import -window root "$shots/window.png" || fail "no screenshot"
 # The close button sits in the top-right corner of the skin (565, 0, 50, 35).
 xdotool mousemove --window "$wid" 590 17 click 1
 
-status=
-for _ in $(seq 300); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "setup.exe still running after the close button was clicked"
-echo "exit code: $status"
-[ "$status" -eq 0 ]
+expect_exit_zero "the close button was clicked"
