@@ -23,6 +23,7 @@
 #include "platform/wide.h"
 #include "support/loopback_http_server.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -45,17 +46,6 @@ const std::string kLoopEnded = "GET /loop-ended";
 // was hidden then.
 std::string OpenedNote(const Text& file) { return "GET /opened/" + file + "/hidden"; }
 
-rt::Bytes ReadFileBytes(const Text& path) {
-    rt::Bytes data;
-    HANDLE file = CreateFileW(rt::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return data;
-    unsigned char chunk[65536];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) data.insert(data.end(), chunk, chunk + read);
-    CloseHandle(file);
-    return data;
-}
 
 // Deletes a file that a just-started program may still hold open.
 void RemoveWhenFree(const Text& path) {
@@ -159,7 +149,7 @@ protected:
         for (const char* archive : {"\\velcore.zip", "\\piugins.zip"}) {
             ASSERT_TRUE(rt::WriteBytesToFile(folder_ + archive, rt::Bytes{'P', 'K', 5, 6}));
         }
-        marker_ = ReadFileBytes(FINISH_TEST_MARKER);
+        marker_ = testing_support::ReadTestFileBytes(FINISH_TEST_MARKER);
         ASSERT_FALSE(marker_.empty());
         Script({200, std::string(marker_.begin(), marker_.end()), {}, {}});
     }
@@ -194,7 +184,7 @@ protected:
     // at the parent's server with the marker's digest, each opening reported to the server.
     void EnterFinishedInstallation(bool tickPicture, bool tickBrowser) {
         installer::InstallFolder = folder_ + "\\";
-        const Text digest = rt::Sha256Hex(ReadFileBytes(FINISH_TEST_MARKER));
+        const Text digest = rt::Sha256Hex(testing_support::ReadTestFileBytes(FINISH_TEST_MARKER));
         installer::SetOfferSettingsForTests({base_, digest, digest});
         const Text base = base_;
         installer::SetOfferOpenerForTests([base](const Text& path) {

@@ -14,6 +14,7 @@
 #include "platform/trust.h"
 #include "platform/wide.h"
 #include "support/loopback_http_server.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ using testing_support::ScriptedResponse;
 
 rt::Bytes B(const std::string& text) { return rt::Bytes(text.begin(), text.end()); }
 
-rt::Bytes ReadFileBytes(const rt::Text& path) {
-    rt::Bytes data;
-    HANDLE file = CreateFileW(rt::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return data;
-    unsigned char chunk[65536];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) data.insert(data.end(), chunk, chunk + read);
-    CloseHandle(file);
-    return data;
-}
 
 rt::Text TestFolder() {
     wchar_t buffer[MAX_PATH] = {};
@@ -106,7 +96,7 @@ TEST_F(OfferFiles, OnlyAVerifiedDownloadIsLeftUnderTheOffersName) {
         EXPECT_EQ(kept, c.kept) << c.name;
         EXPECT_EQ(rt::FileExists(picture), c.kept) << c.name;
         if (c.kept) {
-            EXPECT_EQ(ReadFileBytes(picture), B(installer)) << c.name;
+            EXPECT_EQ(testing_support::ReadTestFileBytes(picture), B(installer)) << c.name;
         }
         EXPECT_FALSE(rt::FileExists(picture + ".part")) << c.name;
     }
@@ -145,8 +135,8 @@ TEST_F(OfferFiles, TickedOffersAreFetchedAndOpenedOneAfterTheOtherPictureFirst) 
             {caseServer.baseUrl(), rt::Sha256Hex(B(pictureBody)), rt::Sha256Hex(B(browserBody))});
         installer::DownloadTickedOffers(c.pictureTicked, c.browserTicked, [&](const rt::Text& path) {
             // The whole file is in place when it is opened.
-            if (path == picture && ReadFileBytes(path) == B(pictureBody)) caseServer.note("open picture");
-            else if (path == browser && ReadFileBytes(path) == B(browserBody)) caseServer.note("open browser");
+            if (path == picture && testing_support::ReadTestFileBytes(path) == B(pictureBody)) caseServer.note("open picture");
+            else if (path == browser && testing_support::ReadTestFileBytes(path) == B(browserBody)) caseServer.note("open browser");
             else caseServer.note("open unexpected " + path);
         });
         EXPECT_EQ(caseServer.events(), c.events) << c.name;
@@ -166,7 +156,7 @@ TEST_F(OfferFiles, AFailedFirstOfferDoesNotStopTheSecond) {
 }
 
 TEST_F(OfferFiles, AVerifiedProgramIsStartedThroughTheShell) {
-    const rt::Bytes program = ReadFileBytes(TestFolder() + "offer_marker_program.exe");
+    const rt::Bytes program = testing_support::ReadTestFileBytes(TestFolder() + "offer_marker_program.exe");
     ASSERT_FALSE(program.empty());
     LoopbackHttpServer server;
     server.script(installer::kPictureOfferPath, {200, std::string(program.begin(), program.end()), {}, {}});
@@ -179,7 +169,7 @@ TEST_F(OfferFiles, AVerifiedProgramIsStartedThroughTheShell) {
     const rt::Text marker = picture + ".ran";
     for (int attempt = 0; attempt < 1200 && !rt::FileExists(marker); ++attempt) Sleep(50);
     EXPECT_TRUE(rt::FileExists(marker));
-    EXPECT_EQ(ReadFileBytes(picture), program);
+    EXPECT_EQ(testing_support::ReadTestFileBytes(picture), program);
 }
 
 TEST(HasValidSignature, UnsignedMissingAndNonProgramFilesAreNotTrusted) {

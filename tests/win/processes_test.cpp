@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/wide.h"
 #include "support/dialog_answerer.h"
+#include "support/test_files.h"
 
 using installer::Text;
 
@@ -26,25 +27,6 @@ std::wstring ModuleFolder() {
     return full.substr(0, full.find_last_of(L"\\/"));
 }
 
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + L"\\" + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
 
 // A fresh folder under the temporary folder, removed with everything in it.
 class TempFolder {
@@ -55,10 +37,10 @@ public:
         GetTempPathW(MAX_PATH, temp);
         path_ = std::wstring(temp) + L"processes_test_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                 std::to_wstring(++counter);
-        RemoveTree(path_);
+        testing_support::RemoveTree(path_);
         CreateDirectoryW(path_.c_str(), nullptr);
     }
-    ~TempFolder() { RemoveTree(path_); }
+    ~TempFolder() { testing_support::RemoveTree(path_); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::wstring& path() const { return path_; }

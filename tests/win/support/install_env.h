@@ -22,6 +22,7 @@
 #include "registry/registry_access.h"
 #include "support/registry_probe.h"
 #include "support/shell_folders.h"
+#include "support/test_files.h"
 
 namespace installtest {
 
@@ -39,47 +40,12 @@ inline bool IsDir(const rt::Text& path) {
 inline void MakeDir(const rt::Text& path) { CreateDirectoryW(rt::Wide(path).c_str(), nullptr); }
 
 inline void MakeFile(const rt::Text& path, const std::string& content = "stale", bool readOnly = false) {
-    HANDLE file = CreateFileW(rt::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-    if (readOnly) SetFileAttributesW(rt::Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(testing_support::WriteTestFile(path, content, readOnly)) << path;
 }
 
-inline std::string ReadWhole(const rt::Text& path) {
-    HANDLE file = CreateFileW(rt::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string content;
-    char buffer[1 << 16];
-    DWORD read = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) content.append(buffer, read);
-    CloseHandle(file);
-    return content;
-}
+inline std::string ReadWhole(const rt::Text& path) { return testing_support::ReadTestFile(path).value_or("<missing>"); }
 
-// Removes a folder with everything in it (read-only files too); missing is fine.
-inline void ForceRemove(const rt::Text& path) {
-    const std::wstring wide = rt::Wide(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(wide.c_str());
-        return;
-    }
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((wide + L"\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name != L"." && name != L"..") ForceRemove(path + "\\" + rt::Narrow(name));
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryW(wide.c_str());
-}
+inline void ForceRemove(const rt::Text& path) { testing_support::RemoveTree(rt::Wide(path)); }
 
 // "<temp>\DecorelleTests-<label>" (no trailing backslash), made fresh; with `perProcess` the
 // process id is added. A death test's child shares the folder when `perProcess` is false.
