@@ -1,0 +1,109 @@
+// Inside the kit only: the window's state, shared by its painting, input, property and
+// loading code, and the few entry points each of those offers the others.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kit/kit_resources.h"
+#include "platform/kit/layout.h"
+#include "platform/kit/window_api.h"
+
+namespace kit::detail {
+
+constexpr int kEditInset = 4;  // the edit text's distance from the box's left edge
+
+enum Frame { kFrameNone, kFrameMinimize, kFrameClose };
+
+struct Control {
+    UnitKind kind = UnitKind::Label;
+    Text name;  // code page 936, as the installer names it
+    std::wstring text;
+    Rect rect;
+    bool tick = false;
+    bool visible = true;
+    bool enabled = true;
+    int alpha = 255;
+    int position = 0;
+    int maximum = 100;
+    Align align = Align::TopLeft;
+    bool wrap = false;
+    Gdiplus::Color colour;
+    std::array<Gdiplus::Bitmap*, kSlotCount> skins{};  // owned by Kit::pictures
+    std::unique_ptr<Gdiplus::Font> font;
+};
+
+struct Kit {
+    HWND hwnd = nullptr;
+    Handlers handlers;
+    std::wstring title;
+    Rect windowRect;
+    std::vector<Control> controls;
+    std::map<std::wstring, std::unique_ptr<Gdiplus::Bitmap>> pictures;
+    Gdiplus::Bitmap* background = nullptr;
+    Gdiplus::Bitmap* extra = nullptr;
+    std::array<Gdiplus::Bitmap*, 2> minimizeSkins{};
+    std::array<Gdiplus::Bitmap*, 2> closeSkins{};
+    Rect minimizeRect;
+    Rect closeRect;
+
+    int editIndex = -1;
+    HWND edit = nullptr;
+    GdiObject<HFONT> editFont;
+    GdiObject<HBRUSH> editBrush;
+    COLORREF editBack = RGB(255, 255, 255);
+    COLORREF editInk = RGB(0, 0, 0);
+    std::wstring editFamily;
+    OwnedIcon icon;
+    std::unique_ptr<Gdiplus::Bitmap> backBuffer;
+
+    int hover = -1;
+    int pressed = -1;
+    Frame hoverFrame = kFrameNone;
+    Frame pressedFrame = kFrameNone;
+    bool dragging = false;
+    POINT dragStart{};
+    POINT windowStart{};
+    bool trackingLeave = false;
+    bool quietDestroy = false;  // destroyed by a test: no will-be-destroyed event
+};
+
+// One window per process. A destroyed window's state stays until the next load, so code that
+// returns from a handler never touches freed memory.
+extern Kit* g_kit;
+
+// The font source every control's font comes from; lives as long as the process.
+FontSource& Fonts();
+
+// The window's state while the window exists; null otherwise.
+Kit* Live();
+
+// The control named `name`; null when there is none or no state.
+Control* FindControl(Kit* k, const Text& name);
+
+// Whether the kit draws this kind of unit (the archive and window-element units are not drawn).
+bool Drawn(const Control& c);
+
+// Repaints `r` (window pixels) at once; RedrawAll the whole window. Nothing without a window.
+void Redraw(Kit& k, const Rect& r);
+void RedrawAll(Kit& k);
+
+// Moves the native edit control to follow its unit's rectangle.
+void PlaceEditBox(Kit& k);
+
+// kit_paint.cpp: draws the window's client area into `dc`.
+void Paint(Kit& k, HDC dc);
+
+// kit_input.cpp: the mouse messages of the window, in client coordinates.
+void OnMouseMove(Kit& k, int x, int y);
+void OnButtonDown(Kit& k, int x, int y);
+void OnButtonUp(Kit* k, int x, int y);
+// Sets the control (-1 none) and frame button under the mouse, redrawing when they change.
+void SetHover(Kit& k, int hover, Frame frame);
+
+}  // namespace kit::detail
