@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/kit/window_api.h"
 #include "platform/runtime.h"
 #include "platform/wide.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -313,6 +315,48 @@ TEST_F(KitWindow, ProgressIsDrawnClampedFromTheLeft) {
         }
     }
     EXPECT_EQ(kit::ReadUnitProperty(kProgress, Role::Progress), 250);
+}
+
+// Painting only what changed leaves the window as a full paint of the same state draws it.
+TEST_F(KitWindow, ShowsWhatAFullPaintDrawsAfterEachChange) {
+    const POINT install = CentreOf(kInstall);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"at start", [] {}},
+        {"progress 1", [] { kit::WriteUnitProperty(kProgress, Role::Progress, 1); }},
+        {"progress 37", [] { kit::WriteUnitProperty(kProgress, Role::Progress, 37); }},
+        {"progress 100", [] { kit::WriteUnitProperty(kProgress, Role::Progress, 100); }},
+        {"hover on install", [&] { Mouse(WM_MOUSEMOVE, install); }},
+        {"install pressed", [&] { Mouse(WM_LBUTTONDOWN, install); }},
+        {"install released off it", [] { Mouse(WM_LBUTTONUP, kBackground); }},
+        {"hover on the close button", [] { Mouse(WM_MOUSEMOVE, POINT{590, 17}); }},
+        {"hover gone", [] { Mouse(WM_MOUSEMOVE, kBackground); }},
+        {"install disabled", [] { kit::WriteUnitProperty(kInstall, Role::Disabled, 1); }},
+        {"desktop box unticked", [] { Click(CentreOf(kDesktopBox)); }},
+        {"finish moved and shown", [] {
+             kit::WriteUnitProperty(kFinish, Role::Visible, 1);
+             kit::WriteUnitProperty(kFinish, Role::Left, 233);
+         }},
+        {"install hidden", [] { kit::WriteUnitProperty(kInstall, Role::Visible, 0); }},
+        {"offer boxes shown", [] {
+             kit::WriteUnitProperty(kViewerBox, Role::Visible, 1);
+             kit::WriteUnitProperty(kBrowserBox, Role::Visible, 1);
+         }},
+        {"offer box ticked", [] { Click(CentreOf(kViewerBox)); }},
+        {"credit label longer", [] { kit::WriteUnitText(kCredit, "Quellant旗下产品 Quellant旗下产品 Quellant旗下产品"); }},
+        {"credit label shorter", [] { kit::WriteUnitText(kCredit, "Q"); }},
+        {"caption hidden", [] { kit::WriteUnitProperty(kDesktopCaption, Role::Visible, 0); }},
+        {"caption moved onto its box", [] { kit::WriteUnitProperty(kStartMenuCaption, Role::Left, 230); }},
+        {"edit box moved", [] { kit::WriteUnitProperty(kEdit, Role::Left, 70); }},
+        {"progress back to 0", [] { kit::WriteUnitProperty(kProgress, Role::Progress, 0); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        rt::ProcessEvents();
+        EXPECT_EQ(testsupport::ShownDiffersFromFullPaint(), "") << step.what;
+    }
 }
 
 TEST_F(KitWindow, EditBoxIsANativeControlWithTheLayoutsColourAndFont) {

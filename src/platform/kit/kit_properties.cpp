@@ -2,7 +2,9 @@
 // redrawn at once, and the accessors tests use.
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/kit/kit_state.h"
 #include "platform/wide.h"
@@ -11,6 +13,8 @@ namespace kit {
 
 using detail::Control;
 using detail::FindControl;
+using detail::InkOf;
+using detail::NoteChanged;
 using detail::g_kit;
 using detail::Kit;
 using detail::Live;
@@ -60,7 +64,7 @@ void WriteUnitProperty(const Text& unit, Role role, int value) {
     if (!c) return;
     const int index = static_cast<int>(c - k->controls.data());
     const bool isEdit = index == k->editIndex && k->edit;
-    const Rect before = c->rect;
+    const Rect before = InkOf(*k, index);
     switch (role) {
     case Role::Tick:
         c->tick = value != 0;
@@ -88,19 +92,22 @@ void WriteUnitProperty(const Text& unit, Role role, int value) {
         if (k->hover == index) k->hover = -1;
         if (k->pressed == index) k->pressed = -1;
     }
-    Redraw(*k, before);
-    Redraw(*k, c->rect);
+    NoteChanged(*k, *c, role == Role::Left);
+    Redraw(*k, {before, InkOf(*k, index)});
 }
 
 void WriteUnitText(const Text& unit, const Text& text) {
     Kit* k = Live();
     Control* c = FindControl(k, unit);
     if (!c) return;
+    const int index = static_cast<int>(c - k->controls.data());
+    const Rect before = InkOf(*k, index);
     c->text = rt::Wide(text);
     if (c->kind == UnitKind::EditBox && k->edit && &k->controls[static_cast<std::size_t>(k->editIndex)] == c) {
         SetWindowTextW(k->edit, c->text.c_str());
     }
-    Redraw(*k, c->rect);
+    NoteChanged(*k, *c, true);
+    Redraw(*k, {before, InkOf(*k, index)});
 }
 
 void* WindowHandleForTests() {
@@ -112,6 +119,21 @@ std::optional<Rect> UnitRectForTests(const Text& unit) {
     const Control* c = FindControl(Live(), unit);
     if (!c) return std::nullopt;
     return c->rect;
+}
+
+std::vector<std::uint32_t> PaintFromScratchForTests() {
+    Kit* k = Live();
+    if (!k) return {};
+    RECT client;
+    GetClientRect(k->hwnd, &client);
+    const auto canvas = detail::PaintFromScratch(*k, client.right, client.bottom);
+    if (!canvas) return {};
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(canvas->width()) * static_cast<std::size_t>(canvas->height()));
+    for (int y = 0; y < canvas->height(); ++y) {
+        for (int x = 0; x < canvas->width(); ++x) pixels.push_back(canvas->Pixel(x, y) & 0xFFFFFFu);
+    }
+    return pixels;
 }
 
 Rect MinimizeButtonRectForTests() { return g_kit ? g_kit->minimizeRect : Rect{}; }

@@ -5,11 +5,14 @@
 #include <windows.h>
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/kit/kit_canvas.h"
 #include "platform/kit/kit_resources.h"
 #include "platform/kit/layout.h"
 #include "platform/kit/window_api.h"
@@ -36,6 +39,8 @@ struct Control {
     Gdiplus::Color colour;
     std::array<Gdiplus::Bitmap*, kSlotCount> skins{};  // owned by Kit::pictures
     std::unique_ptr<Gdiplus::Font> font;
+    std::optional<Rect> ink;  // where its drawing may reach in any state; found when first needed
+    bool inLayer = false;     // drawn into the kit's layer, not over it
 };
 
 struct Kit {
@@ -60,7 +65,9 @@ struct Kit {
     COLORREF editInk = RGB(0, 0, 0);
     std::wstring editFamily;
     OwnedIcon icon;
-    std::unique_ptr<Gdiplus::Bitmap> backBuffer;
+    std::unique_ptr<Canvas> layer;  // the background and the labels
+    bool layerStale = true;
+    std::unique_ptr<Canvas> backBuffer;
 
     int hover = -1;
     int pressed = -1;
@@ -89,15 +96,24 @@ Control* FindControl(Kit* k, const Text& name);
 // Whether the kit draws this kind of unit (the archive and window-element units are not drawn).
 bool Drawn(const Control& c);
 
-// Repaints `r` (window pixels) at once; RedrawAll the whole window. Nothing without a window.
-void Redraw(Kit& k, const Rect& r);
+// Repaints `areas` (window pixels) at once; RedrawAll the whole window. Nothing without a window.
+void Redraw(Kit& k, std::initializer_list<Rect> areas);
 void RedrawAll(Kit& k);
 
 // Moves the native edit control to follow its unit's rectangle.
 void PlaceEditBox(Kit& k);
 
-// kit_paint.cpp: draws the window's client area into `dc`.
-void Paint(Kit& k, HDC dc);
+// kit_paint.cpp: draws the part `area` (client pixels) of the window into the same place of
+// `dc`; nothing when the pictures cannot be had.
+void Paint(Kit& k, HDC dc, const RECT& area);
+// Draws the whole window as it stands into a new canvas without the layer; null when the canvas
+// cannot be had.
+std::unique_ptr<Canvas> PaintFromScratch(const Kit& k, int width, int height);
+// Every pixel control `index` may touch in any of its states (its rectangle, pictures and text).
+const Rect& InkOf(Kit& k, int index);
+// Notes that control `c` changed: `shape` when its text or place did. The layer is composed
+// again when the change can show in it.
+void NoteChanged(Kit& k, Control& c, bool shape);
 
 // kit_input.cpp: the mouse messages of the window, in client coordinates.
 void OnMouseMove(Kit& k, int x, int y);

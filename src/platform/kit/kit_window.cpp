@@ -36,10 +36,12 @@ bool Drawn(const Control& c) {
     return c.kind != UnitKind::Archive && c.kind != UnitKind::WindowElement;
 }
 
-void Redraw(Kit& k, const Rect& r) {
+void Redraw(Kit& k, std::initializer_list<Rect> areas) {
     if (!k.hwnd) return;
-    RECT rc{r.left, r.top, r.left + r.width, r.top + r.height};
-    InvalidateRect(k.hwnd, &rc, FALSE);
+    for (const Rect& r : areas) {
+        RECT rc{r.left, r.top, r.left + r.width, r.top + r.height};
+        InvalidateRect(k.hwnd, &rc, FALSE);
+    }
     UpdateWindow(k.hwnd);
 }
 
@@ -99,13 +101,16 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        Paint(*k, dc);
+        Paint(*k, dc, ps.rcPaint);
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_PRINTCLIENT:
-        Paint(*k, reinterpret_cast<HDC>(wParam));
+    case WM_PRINTCLIENT: {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        Paint(*k, reinterpret_cast<HDC>(wParam), client);
         return 0;
+    }
     case WM_MOUSEMOVE:
         OnMouseMove(*k, x, y);
         return 0;

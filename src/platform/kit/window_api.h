@@ -2,8 +2,10 @@
 // properties of its units by name and role. All calls are made on the window's thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/kit/layout.h"
 #include "platform/text.h"
@@ -68,6 +70,10 @@ Rect CloseButtonRectForTests();
 // The layout text (UTF-8) the next LoadStartWindow reads instead of the embedded one; nothing
 // restores the embedded layout.
 void SetLayoutTextForTests(std::optional<std::string> utf8);
+
+// The whole client area drawn afresh from the units' current states, without anything kept from
+// earlier paints: rows from the top, each pixel 0xRRGGBB; empty when there is no window.
+std::vector<std::uint32_t> PaintFromScratchForTests();
 
 // The font family the kit's text is drawn with (for the edit box: the GDI family).
 Text TextFontFamilyForTests();
