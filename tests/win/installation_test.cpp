@@ -11,6 +11,7 @@
 #include "platform/kit/window_api.h"
 #include "platform/runtime.h"
 #include "support/install_env.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ TEST_F(Installation, InstallsBothArchivesAndSwapsTheButtons) {
         EXPECT_EQ(kit::ReadUnitProperty(box, Role::Visible), 1) << box;
         EXPECT_EQ(kit::ReadUnitProperty(box, Role::Tick), 0) << box;
     }
+    // What the changed parts' paints left on the screen is what a full paint draws.
+    EXPECT_EQ(testsupport::ShownDiffersFromFullPaint(), "");
 }
 
 TEST_F(Installation, WindowClosedDuringTheProgressStillInstallsWithTheLastTicks) {
