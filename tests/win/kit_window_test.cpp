@@ -69,6 +69,19 @@ void Mouse(UINT message, POINT p) {
     rt::ProcessEvents();
 }
 
+// A mouse message to the edit box's native control at window point `p`, as the control gets
+// it while it holds the mouse capture (in its own coordinates).
+void EditMouse(UINT message, POINT p) {
+    HWND edit = FindWindowExW(Window(), nullptr, L"EDIT", nullptr);
+    ASSERT_TRUE(edit);
+    MapWindowPoints(Window(), edit, &p, 1);
+    const WPARAM keys = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
+    PostMessageW(edit, message, keys, MAKELPARAM(p.x, p.y));
+    rt::ProcessEvents();
+}
+
+POINT CentreOf(const kit::Rect& r) { return POINT{r.left + r.width / 2, r.top + r.height / 2}; }
+
 void Click(POINT p) {
     Mouse(WM_LBUTTONDOWN, p);
     Mouse(WM_LBUTTONUP, p);
@@ -164,16 +177,21 @@ TEST_F(KitWindow, InitialStatesFollowTheLayout) {
     EXPECT_EQ(kit::ReadUnitText("没有这个"), "");
 }
 
-// Mouse sequences (press point, optional move point, release point) and the events they raise.
+// Mouse sequences (press point, move point, release point) and the events they raise. A press
+// in the edit box goes to its native control, which then takes the mouse until the release.
 TEST_F(KitWindow, MouseSequencesRaiseTheUnitsEvents) {
     const POINT install = CentreOf(kInstall);
     const POINT credit = CentreOf(kCredit);
     const POINT browse = CentreOf(kBrowse);
+    const POINT minimize = CentreOf(kit::MinimizeButtonRectForTests());
+    const POINT close = CentreOf(kit::CloseButtonRectForTests());
+    const POINT edit = CentreOf(kEdit);
     const struct {
         const char* what;
         POINT press;
         POINT release;
         std::vector<Text> events;
+        bool inEdit = false;
     } cases[] = {
         {"install clicked", install, install, {kInstall}},
         {"install pressed, released elsewhere", install, kBackground, {}},
@@ -182,14 +200,27 @@ TEST_F(KitWindow, MouseSequencesRaiseTheUnitsEvents) {
         {"credit label clicked", credit, credit, {kCredit}},
         {"credit label released after a press on the background", kBackground, credit, {kCredit}},
         {"credit label released after a press on install", install, credit, {kCredit}},
+        {"credit label released after a press on the minimize button", minimize, credit, {kCredit}},
+        {"credit label released after a press on the close button", close, credit, {kCredit}},
+        {"credit label released after a press in the edit box", edit, credit, {kCredit}, true},
+        {"install released after a press in the edit box", edit, install, {}, true},
+        {"edit box pressed and released", edit, edit, {}, true},
         {"hidden finish button", CentreOf(kFinish), CentreOf(kFinish), {}},
     };
     for (const auto& c : cases) {
         g_record.events.clear();
-        Mouse(WM_LBUTTONDOWN, c.press);
-        Mouse(WM_MOUSEMOVE, c.release);
-        Mouse(WM_LBUTTONUP, c.release);
+        if (c.inEdit) {
+            EditMouse(WM_LBUTTONDOWN, c.press);
+            EditMouse(WM_MOUSEMOVE, c.release);
+            EditMouse(WM_LBUTTONUP, c.release);
+        } else {
+            Mouse(WM_LBUTTONDOWN, c.press);
+            Mouse(WM_MOUSEMOVE, c.release);
+            Mouse(WM_LBUTTONUP, c.release);
+        }
         EXPECT_EQ(g_record.events, c.events) << c.what;
+        EXPECT_TRUE(kit::WindowExists()) << c.what;
+        EXPECT_FALSE(IsIconic(Window())) << c.what;
     }
 }
 

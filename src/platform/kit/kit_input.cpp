@@ -99,7 +99,7 @@ void OnButtonUp(Kit* k, int x, int y) {
     if (GetCapture() == k->hwnd) ReleaseCapture();
 
     const Frame frame = HitFrame(*k, x, y);
-    if (pressedFrame != kFrameNone) {
+    if (frame != kFrameNone) {
         if (frame == pressedFrame) {
             if (frame == kFrameClose) {
                 PostMessageW(k->hwnd, WM_CLOSE, 0, 0);
@@ -107,17 +107,21 @@ void OnButtonUp(Kit* k, int x, int y) {
                 ShowWindow(k->hwnd, SW_MINIMIZE);
             }
         }
-        RedrawAll(*k);
+        if (pressedFrame != kFrameNone || pressed >= 0) RedrawAll(*k);
         return;
     }
-    if (frame != kFrameNone) return;
+    // Released off the frame buttons: a label under the mouse gets its release wherever the
+    // press began (a frame button, a control, the background or the edit box).
     const int hit = HitControl(*k, x, y);
     if (hit < 0) {
         RedrawAll(*k);
         return;
     }
     Control& c = k->controls[static_cast<std::size_t>(hit)];
-    if (!c.enabled) return;
+    if (!c.enabled) {
+        RedrawAll(*k);
+        return;
+    }
     // Clicked (press and release on the same control) comes before the control's own release.
     if (hit == pressed) {
         if (c.kind == UnitKind::ChoiceBox) {
@@ -130,6 +134,23 @@ void OnButtonUp(Kit* k, int x, int y) {
         if (!RaiseUnitEvent(k, k->controls[static_cast<std::size_t>(hit)].name)) return;
     }
     RedrawAll(*k);
+}
+
+LRESULT CALLBACK EditBoxProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND parent = GetParent(edit);
+    Kit* k = parent ? reinterpret_cast<Kit*>(GetWindowLongPtrW(parent, GWLP_USERDATA)) : nullptr;
+    if (!k || !k->editProc) return DefWindowProcW(edit, message, wParam, lParam);
+    const LRESULT result = CallWindowProcW(k->editProc, edit, message, wParam, lParam);
+    if (message != WM_LBUTTONUP) return result;
+    // The control held the mouse since the press in it; a release outside it belongs to the
+    // window underneath, where a label takes it.
+    POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    RECT own;
+    GetClientRect(edit, &own);
+    if (PtInRect(&own, p)) return result;
+    MapWindowPoints(edit, parent, &p, 1);
+    if (k->hwnd == parent) OnButtonUp(k, p.x, p.y);
+    return result;
 }
 
 }  // namespace kit::detail

@@ -59,6 +59,7 @@ struct Kit {
 
     int editIndex = -1;
     HWND edit = nullptr;
+    WNDPROC editProc = nullptr;  // the native control's own procedure, which EditBoxProc calls first
     GdiObject<HFONT> editFont;
     GdiObject<HBRUSH> editBrush;
     COLORREF editBack = RGB(255, 255, 255);
@@ -119,6 +120,9 @@ void NoteChanged(Kit& k, Control& c, bool shape);
 void OnMouseMove(Kit& k, int x, int y);
 void OnButtonDown(Kit& k, int x, int y);
 void OnButtonUp(Kit* k, int x, int y);
+// The edit box's native control, seen first by the kit: a release that ends outside the
+// control after a press in it reaches the window's units like any other release.
+LRESULT CALLBACK EditBoxProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 // Sets the control (-1 none) and frame button under the mouse, redrawing when they change.
 void SetHover(Kit& k, int hover, Frame frame);
 

@@ -259,6 +259,10 @@ void CreateEditBox(Kit& k) {
                              k.hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (k.edit && k.editFont.get()) SendMessageW(k.edit, WM_SETFONT, reinterpret_cast<WPARAM>(k.editFont.get()), FALSE);
     if (k.edit) SendMessageW(k.edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    if (k.edit) {
+        k.editProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(k.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditBoxProc)));
+    }
 }
 
 void DestroyQuietly(Kit* k) {
