@@ -13,6 +13,7 @@
 #include "platform/registry_commands.h"
 #include "platform/runtime.h"
 #include "platform/shell.h"
+#include "platform/system_folders.h"
 #include "registry/registry_access.h"
 
 namespace installer {
@@ -77,9 +78,13 @@ void onInstallClicked() {
 
     InstallFolder = kit::ReadUnitText(kFolderEdit);
 
-    const bool refused = classifyFolderOnThisSystem(*InstallFolder) == FolderKind::Refused;
-    for (int cycle = 0; cycle < kStaleCycles; ++cycle)
-        for (int pass = 0; pass < kStalePassesPerCycle; ++pass) deleteStaleFilesOnce(members, refused);
+    {
+        // The system's folders stay where they are while the passes guard every path.
+        const rt::ProtectedFoldersSnapshot systemFolders;
+        const bool refused = classifyFolderOnThisSystem(*InstallFolder) == FolderKind::Refused;
+        for (int cycle = 0; cycle < kStaleCycles; ++cycle)
+            for (int pass = 0; pass < kStalePassesPerCycle; ++pass) deleteStaleFilesOnce(members, refused);
+    }
     rt::ProcessEvents();
 
     // Closed while the clean-up ran: the user left before the installation began.

@@ -22,9 +22,9 @@ void AddEnvironment(TextList& folders, const wchar_t* name) {
     if (length > 0 && length < MAX_PATH) folders.append(Narrow(buffer));
 }
 
-}  // namespace
+thread_local const TextList* t_snapshot = nullptr;
 
-TextList GetProtectedFolders() {
+TextList AskForProtectedFolders() {
     TextList folders;
     static const int kFolders[] = {
         CSIDL_WINDOWS,           CSIDL_SYSTEM,           CSIDL_SYSTEMX86,
@@ -44,6 +44,16 @@ TextList GetProtectedFolders() {
     if (length > 0 && length <= MAX_PATH) folders.append(Narrow(buffer));
     return folders;
 }
+
+}  // namespace
+
+TextList GetProtectedFolders() { return t_snapshot ? *t_snapshot : AskForProtectedFolders(); }
+
+ProtectedFoldersSnapshot::ProtectedFoldersSnapshot() : folders_(AskForProtectedFolders()), outer_(t_snapshot) {
+    t_snapshot = &folders_;
+}
+
+ProtectedFoldersSnapshot::~ProtectedFoldersSnapshot() { t_snapshot = outer_; }
 
 Text ResolveFolderPath(const Text& folder) {
     if (folder.empty()) return Text();

@@ -5,6 +5,8 @@
 #include "cleanup_scratch.h"
 #include "installer/folder_guard.h"
 #include "platform/shell.h"
+#include "platform/system_folders.h"
+#include "support/shell_folders.h"
 
 namespace {
 
@@ -49,6 +51,22 @@ TEST(FolderGuardOnThisSystem, SystemAndUserFoldersAreNeverTouched) {
         }
     }
     EXPECT_TRUE(Exists(rt::GetSpecialFolder(10) + "kernel32.dll"));
+}
+
+// A snapshot keeps guarding the folders it was made with; afterwards the system is asked again.
+TEST(FolderGuardOnThisSystem, ASnapshotGuardsTheFoldersOfItsMaking) {
+    Scratch scratch("snapshot");
+    const rt::Text elsewhere = scratch / "desk";
+    MakeFolder(elsewhere);
+    const rt::Text desktop = rt::GetSpecialFolder(3);
+    {
+        const rt::ProtectedFoldersSnapshot snapshot;
+        testing_support::ScopedShellFolder moved(L"Desktop", elsewhere);
+        EXPECT_EQ(installer::classifyFolderOnThisSystem(desktop), FolderKind::Refused);
+        EXPECT_NE(installer::classifyFolderOnThisSystem(elsewhere), FolderKind::Refused);
+    }
+    testing_support::ScopedShellFolder moved(L"Desktop", elsewhere);
+    EXPECT_EQ(installer::classifyFolderOnThisSystem(elsewhere), FolderKind::Refused);
 }
 
 TEST(FolderGuardOnThisSystem, AShortNameOfAGuardedFolderIsRefusedToo) {
