@@ -39,34 +39,34 @@ bool Meets(const Rect& a, const RECT& b) {
 
 bool Meets(const Rect& a, const Rect& b) { return Meets(a, RECT{b.left, b.top, b.left + b.width, b.top + b.height}); }
 
-void DrawPicture(Gdiplus::Graphics& g, Gdiplus::Bitmap* picture, const Gdiplus::Rect& dest, int srcWidth,
-                 int alpha) {
-    if (!picture || dest.Width <= 0 || dest.Height <= 0) return;
-    const INT srcHeight = static_cast<INT>(picture->GetHeight());
+void DrawPicture(Gdiplus::Graphics& g, SkinPicture* picture, const Gdiplus::Rect& dest, int srcWidth, int alpha) {
+    Gdiplus::Bitmap* pixels = picture && dest.Width > 0 && dest.Height > 0 ? picture->Pixels() : nullptr;
+    if (!pixels) return;
+    const INT srcHeight = static_cast<INT>(pixels->GetHeight());
     // A picture shown at its own size is copied pixel for pixel, not resampled.
     const bool ownSize = dest.Width == srcWidth && dest.Height == srcHeight &&
-                         static_cast<INT>(picture->GetWidth()) == srcWidth;
+                         static_cast<INT>(pixels->GetWidth()) == srcWidth;
     const Gdiplus::InterpolationMode mode = g.GetInterpolationMode();
     if (ownSize) g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     if (alpha >= 255) {
-        g.DrawImage(picture, dest, 0, 0, srcWidth, srcHeight, Gdiplus::UnitPixel);
+        g.DrawImage(pixels, dest, 0, 0, srcWidth, srcHeight, Gdiplus::UnitPixel);
     } else {
         Gdiplus::ColorMatrix m = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, alpha / 255.0f, 0},
                                    {0, 0, 0, 0, 1}}};
         Gdiplus::ImageAttributes attributes;
         attributes.SetColorMatrix(&m);
-        g.DrawImage(picture, dest, 0, 0, srcWidth, srcHeight, Gdiplus::UnitPixel, &attributes);
+        g.DrawImage(pixels, dest, 0, 0, srcWidth, srcHeight, Gdiplus::UnitPixel, &attributes);
     }
     if (ownSize) g.SetInterpolationMode(mode);
 }
 
-void DrawWholePicture(Gdiplus::Graphics& g, Gdiplus::Bitmap* picture, int x, int y, int width, int height,
+void DrawWholePicture(Gdiplus::Graphics& g, SkinPicture* picture, int x, int y, int width, int height,
                       int alpha) {
     if (!picture) return;
-    DrawPicture(g, picture, Gdiplus::Rect(x, y, width, height), static_cast<int>(picture->GetWidth()), alpha);
+    DrawPicture(g, picture, Gdiplus::Rect(x, y, width, height), picture->width(), alpha);
 }
 
-Gdiplus::Bitmap* SkinFor(const Control& c, int slot) {
+SkinPicture* SkinFor(const Control& c, int slot) {
     std::array<bool, kSlotCount> present{};
     for (int i = 0; i < kSlotCount; ++i) present[static_cast<std::size_t>(i)] = c.skins[static_cast<std::size_t>(i)];
     const int shown = ResolveSkinSlot(present, slot);
@@ -131,7 +131,7 @@ void PlaceText(Gdiplus::Graphics& g, const Control& c, const TextPlace& place, R
 }
 
 // Draws a picture; with `ink`, only adds its place to it.
-void PlacePicture(Gdiplus::Graphics& g, Gdiplus::Bitmap* picture, const Gdiplus::Rect& dest, int srcWidth, int alpha,
+void PlacePicture(Gdiplus::Graphics& g, SkinPicture* picture, const Gdiplus::Rect& dest, int srcWidth, int alpha,
                   Rect* ink) {
     if (!picture || dest.Width <= 0 || dest.Height <= 0) return;
     if (ink) {
@@ -141,10 +141,10 @@ void PlacePicture(Gdiplus::Graphics& g, Gdiplus::Bitmap* picture, const Gdiplus:
     DrawPicture(g, picture, dest, srcWidth, alpha);
 }
 
-void PlaceWholePicture(Gdiplus::Graphics& g, Gdiplus::Bitmap* picture, int x, int y, int width, int height, int alpha,
+void PlaceWholePicture(Gdiplus::Graphics& g, SkinPicture* picture, int x, int y, int width, int height, int alpha,
                        Rect* ink) {
     if (!picture) return;
-    PlacePicture(g, picture, Gdiplus::Rect(x, y, width, height), static_cast<int>(picture->GetWidth()), alpha, ink);
+    PlacePicture(g, picture, Gdiplus::Rect(x, y, width, height), picture->width(), alpha, ink);
 }
 
 // Draws control `index` with the skin of `slot`; with `ink`, draws nothing and adds the area
@@ -165,11 +165,11 @@ void PlaceControl(Gdiplus::Graphics& g, const Kit& k, int index, int slot, Rect*
         PlaceText(g, c, TextPlace{box, c.align == Align::Centre, c.wrap, c.align == Align::Centre}, ink);
         break;
     case UnitKind::ChoiceBox: {
-        Gdiplus::Bitmap* picture = SkinFor(c, slot);
+        SkinPicture* picture = SkinFor(c, slot);
         int boxWidth = r.height;
         if (picture) {
-            boxWidth = static_cast<int>(picture->GetWidth());
-            const int h = static_cast<int>(picture->GetHeight());
+            boxWidth = picture->width();
+            const int h = picture->height();
             PlaceWholePicture(g, picture, r.left, r.top + (r.height - h) / 2, boxWidth, h, c.alpha, ink);
         }
         const Gdiplus::REAL textLeft = static_cast<Gdiplus::REAL>(r.left + boxWidth + kBoxTextGap);
@@ -179,10 +179,10 @@ void PlaceControl(Gdiplus::Graphics& g, const Kit& k, int index, int slot, Rect*
         break;
     }
     case UnitKind::ProgressBar: {
-        Gdiplus::Bitmap* fill = SkinFor(c, kSlotNormal);
+        SkinPicture* fill = SkinFor(c, kSlotNormal);
         const int filled = ProgressFillWidth(r.width, c.position, c.maximum);
         if (fill && filled > 0) {
-            const int srcWidth = static_cast<int>(static_cast<long long>(fill->GetWidth()) * filled / r.width);
+            const int srcWidth = static_cast<int>(static_cast<long long>(fill->width()) * filled / r.width);
             PlacePicture(g, fill, Gdiplus::Rect(r.left, r.top, filled, r.height), srcWidth > 0 ? srcWidth : 1,
                          c.alpha, ink);
         }
@@ -223,10 +223,10 @@ const Rect& InkOf(Kit& k, int index) {
 namespace {
 
 void DrawFrameButtons(Gdiplus::Graphics& g, const Kit& k, const RECT& area) {
-    auto frameButton = [&](const std::array<Gdiplus::Bitmap*, 2>& skins, const Rect& r, Frame which) {
+    auto frameButton = [&](const std::array<SkinPicture*, 2>& skins, const Rect& r, Frame which) {
         if (!Meets(r, area)) return;
         const bool lit = k.hoverFrame == which || k.pressedFrame == which;
-        Gdiplus::Bitmap* picture = lit && skins[1] ? skins[1] : skins[0];
+        SkinPicture* picture = lit && skins[1] ? skins[1] : skins[0];
         DrawWholePicture(g, picture, r.left, r.top, r.width, r.height, 255);
     };
     frameButton(k.minimizeSkins, k.minimizeRect, kFrameMinimize);

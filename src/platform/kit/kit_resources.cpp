@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include "platform/kit/png_size.h"
+
 namespace kit {
 
 namespace {
@@ -83,6 +85,27 @@ std::unique_ptr<Gdiplus::Bitmap> LoadPicture(const std::wstring& name) {
         g.DrawImage(decoded.get(), 0, 0, width, height);
     }
     return picture;
+}
+
+std::unique_ptr<SkinPicture> SkinPicture::Find(const std::wstring& name) {
+    if (name.empty()) return nullptr;
+    const auto bytes = FindRcData(name.c_str());
+    if (!bytes) return nullptr;
+    const auto size = ReadPngSize(static_cast<const unsigned char*>(bytes->data), bytes->size);
+    if (!size) return nullptr;
+    std::unique_ptr<SkinPicture> picture(new SkinPicture());
+    picture->name_ = name;
+    picture->width_ = size->width;
+    picture->height_ = size->height;
+    return picture;
+}
+
+Gdiplus::Bitmap* SkinPicture::Pixels() {
+    if (!decoded_) {
+        decoded_ = true;
+        pixels_ = LoadPicture(name_);
+    }
+    return pixels_.get();
 }
 
 bool FontSource::Installed(const std::wstring& name) {

@@ -77,6 +77,29 @@ std::optional<std::string> LoadResourceText(const wchar_t* name);
 // or cannot be decoded.
 std::unique_ptr<Gdiplus::Bitmap> LoadPicture(const std::wstring& name);
 
+// A skin picture from a PNG resource: its size is read from the PNG header at once, its pixels
+// are decoded the first time they are drawn, so the window shows without decoding skins of
+// states it is not in.
+class SkinPicture {
+public:
+    // The picture of resource `name`; null when the resource is missing or holds no PNG.
+    static std::unique_ptr<SkinPicture> Find(const std::wstring& name);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The decoded picture (premultiplied 32-bit); null when it cannot be decoded, which is
+    // tried once.
+    Gdiplus::Bitmap* Pixels();
+
+private:
+    SkinPicture() = default;
+    std::wstring name_;
+    int width_ = 0;
+    int height_ = 0;
+    bool decoded_ = false;
+    std::unique_ptr<Gdiplus::Bitmap> pixels_;
+};
+
 // The font the kit draws text with: the system's font of the asked name when it is installed,
 // else the CJK font bundled with the program (registered for GDI and GDI+ once).
 class FontSource {

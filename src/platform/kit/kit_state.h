@@ -37,7 +37,7 @@ struct Control {
     Align align = Align::TopLeft;
     bool wrap = false;
     Gdiplus::Color colour;
-    std::array<Gdiplus::Bitmap*, kSlotCount> skins{};  // owned by Kit::pictures
+    std::array<SkinPicture*, kSlotCount> skins{};  // owned by Kit::pictures
     std::unique_ptr<Gdiplus::Font> font;
     std::optional<Rect> ink;  // where its drawing may reach in any state; found when first needed
     bool inLayer = false;     // drawn into the kit's layer, not over it
@@ -49,11 +49,11 @@ struct Kit {
     std::wstring title;
     Rect windowRect;
     std::vector<Control> controls;
-    std::map<std::wstring, std::unique_ptr<Gdiplus::Bitmap>> pictures;
-    Gdiplus::Bitmap* background = nullptr;
-    Gdiplus::Bitmap* extra = nullptr;
-    std::array<Gdiplus::Bitmap*, 2> minimizeSkins{};
-    std::array<Gdiplus::Bitmap*, 2> closeSkins{};
+    std::map<std::wstring, std::unique_ptr<SkinPicture>> pictures;
+    SkinPicture* background = nullptr;
+    SkinPicture* extra = nullptr;
+    std::array<SkinPicture*, 2> minimizeSkins{};
+    std::array<SkinPicture*, 2> closeSkins{};
     Rect minimizeRect;
     Rect closeRect;
 

@@ -161,11 +161,11 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 // ---- Loading ----
 
-Gdiplus::Bitmap* Picture(Kit& k, const std::string& name) {
+SkinPicture* Picture(Kit& k, const std::string& name) {
     if (name.empty()) return nullptr;
     std::wstring wide(name.begin(), name.end());  // resource names are ASCII
     auto it = k.pictures.find(wide);
-    if (it == k.pictures.end()) it = k.pictures.emplace(wide, LoadPicture(wide)).first;
+    if (it == k.pictures.end()) it = k.pictures.emplace(wide, SkinPicture::Find(wide)).first;
     return it->second.get();
 }
 
@@ -240,12 +240,13 @@ void CreateEditBox(Kit& k) {
     if (k.editIndex < 0) return;
     const Control& c = k.controls[static_cast<std::size_t>(k.editIndex)];
     // The box's colour is the background picture's under its middle, so it sits in the skin.
-    if (k.background) {
+    Gdiplus::Bitmap* background = k.background ? k.background->Pixels() : nullptr;
+    if (background) {
         Gdiplus::Color under;
         const int cx = c.rect.left + c.rect.width / 2;
         const int cy = c.rect.top + c.rect.height / 2;
-        if (cx < static_cast<int>(k.background->GetWidth()) && cy < static_cast<int>(k.background->GetHeight()) &&
-            k.background->GetPixel(cx, cy, &under) == Gdiplus::Ok) {
+        if (cx < static_cast<int>(background->GetWidth()) && cy < static_cast<int>(background->GetHeight()) &&
+            background->GetPixel(cx, cy, &under) == Gdiplus::Ok) {
             k.editBack = RGB(under.GetR(), under.GetG(), under.GetB());
         }
     }
@@ -301,9 +302,9 @@ void LoadStartWindow(const Handlers& handlers) {
                                       height, nullptr, nullptr, GetModuleHandleW(nullptr), k);
     if (!hwnd) rt::RaiseFatalError(0, kWindowFailed);
     CreateEditBox(*k);
-    if (k->extra) {
+    if (Gdiplus::Bitmap* extra = k->extra ? k->extra->Pixels() : nullptr) {
         HICON icon = nullptr;
-        if (k->extra->GetHICON(&icon) == Gdiplus::Ok && icon) {
+        if (extra->GetHICON(&icon) == Gdiplus::Ok && icon) {
             k->icon = OwnedIcon(icon);
         }
         if (k->icon.get()) {
