@@ -157,6 +157,9 @@ TEST_F(KitWindow, HasTheTitleSizeFrameAndCentredPlace) {
     EXPECT_NE(style & WS_MINIMIZEBOX, 0);
     EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0);
     EXPECT_EQ(exStyle & WS_EX_TOPMOST, 0);
+    // The icon from the layout's extra picture, big and small.
+    EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
 }
 
 TEST_F(KitWindow, InitialStatesFollowTheLayout) {

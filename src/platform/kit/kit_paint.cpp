@@ -265,6 +265,7 @@ void BuildLayer(Kit& k, int width, int height) {
 }  // namespace
 
 void Paint(Kit& k, HDC dc, const RECT& asked) {
+    PrepareEditColour(k);
     RECT client;
     GetClientRect(k.hwnd, &client);
     const int width = client.right > 0 ? client.right : 1;
@@ -298,7 +299,8 @@ void NoteChanged(Kit& k, Control& c, bool shape) {
     if (shape || c.kind == UnitKind::Label) k.layerStale = true;
 }
 
-std::unique_ptr<Canvas> PaintFromScratch(const Kit& k, int width, int height) {
+std::unique_ptr<Canvas> PaintFromScratch(Kit& k, int width, int height) {
+    PrepareEditColour(k);
     std::unique_ptr<Canvas> canvas = Canvas::Make(width, height);
     if (!canvas) return nullptr;
     Gdiplus::Graphics g(canvas->bitmap());

@@ -101,6 +101,10 @@ bool Drawn(const Control& c);
 void Redraw(Kit& k, std::initializer_list<Rect> areas);
 void RedrawAll(Kit& k);
 
+// The edit box's colour (editBack) and brush, taken from the background picture under the box
+// the first time they are needed; the brush, null without an edit box or when none can be made.
+HBRUSH PrepareEditColour(Kit& k);
+
 // Moves the native edit control to follow its unit's rectangle.
 void PlaceEditBox(Kit& k);
 
@@ -109,7 +113,7 @@ void PlaceEditBox(Kit& k);
 void Paint(Kit& k, HDC dc, const RECT& area);
 // Draws the whole window as it stands into a new canvas without the layer; null when the canvas
 // cannot be had.
-std::unique_ptr<Canvas> PaintFromScratch(const Kit& k, int width, int height);
+std::unique_ptr<Canvas> PaintFromScratch(Kit& k, int width, int height);
 // Every pixel control `index` may touch in any of its states (its rectangle, pictures and text).
 const Rect& InkOf(Kit& k, int index);
 // Notes that control `c` changed: `shape` when its text or place did. The layer is composed

@@ -51,6 +51,24 @@ void RedrawAll(Kit& k) {
     UpdateWindow(k.hwnd);
 }
 
+HBRUSH PrepareEditColour(Kit& k) {
+    if (k.editBrush.get() || k.editIndex < 0) return k.editBrush.get();
+    const Control& c = k.controls[static_cast<std::size_t>(k.editIndex)];
+    // The box's colour is the background picture's under its middle, so it sits in the skin.
+    Gdiplus::Bitmap* background = k.background ? k.background->Pixels() : nullptr;
+    if (background) {
+        Gdiplus::Color under;
+        const int cx = c.rect.left + c.rect.width / 2;
+        const int cy = c.rect.top + c.rect.height / 2;
+        if (cx < static_cast<int>(background->GetWidth()) && cy < static_cast<int>(background->GetHeight()) &&
+            background->GetPixel(cx, cy, &under) == Gdiplus::Ok) {
+            k.editBack = RGB(under.GetR(), under.GetG(), under.GetB());
+        }
+    }
+    k.editBrush = GdiObject<HBRUSH>(CreateSolidBrush(k.editBack));
+    return k.editBrush.get();
+}
+
 void PlaceEditBox(Kit& k) {
     if (!k.edit || k.editIndex < 0) return;
     const Control& c = k.controls[static_cast<std::size_t>(k.editIndex)];
@@ -139,9 +157,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == k->edit) {
             HDC dc = reinterpret_cast<HDC>(wParam);
+            HBRUSH brush = PrepareEditColour(*k);
             SetTextColor(dc, k->editInk);
             SetBkColor(dc, k->editBack);
-            return reinterpret_cast<LRESULT>(k->editBrush.get());
+            return reinterpret_cast<LRESULT>(brush);
         }
         break;
     case WM_DESTROY:
@@ -239,18 +258,6 @@ bool RegisterWindowClass() {
 void CreateEditBox(Kit& k) {
     if (k.editIndex < 0) return;
     const Control& c = k.controls[static_cast<std::size_t>(k.editIndex)];
-    // The box's colour is the background picture's under its middle, so it sits in the skin.
-    Gdiplus::Bitmap* background = k.background ? k.background->Pixels() : nullptr;
-    if (background) {
-        Gdiplus::Color under;
-        const int cx = c.rect.left + c.rect.width / 2;
-        const int cy = c.rect.top + c.rect.height / 2;
-        if (cx < static_cast<int>(background->GetWidth()) && cy < static_cast<int>(background->GetHeight()) &&
-            background->GetPixel(cx, cy, &under) == Gdiplus::Ok) {
-            k.editBack = RGB(under.GetR(), under.GetG(), under.GetB());
-        }
-    }
-    k.editBrush = GdiObject<HBRUSH>(CreateSolidBrush(k.editBack));
     const int lineHeight = 16;
     DWORD style = WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
     if (c.visible) style |= WS_VISIBLE;
@@ -264,6 +271,16 @@ void CreateEditBox(Kit& k) {
         k.editProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(k.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditBoxProc)));
     }
+}
+
+// The window's icon (taskbar, task switcher) made from the layout's extra picture.
+void SetWindowIcon(Kit& k) {
+    Gdiplus::Bitmap* extra = k.extra ? k.extra->Pixels() : nullptr;
+    HICON icon = nullptr;
+    if (!k.hwnd || !extra || extra->GetHICON(&icon) != Gdiplus::Ok || !icon) return;
+    k.icon = OwnedIcon(icon);
+    SendMessageW(k.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(k.icon.get()));
+    SendMessageW(k.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(k.icon.get()));
 }
 
 void DestroyQuietly(Kit* k) {
@@ -302,16 +319,6 @@ void LoadStartWindow(const Handlers& handlers) {
                                       height, nullptr, nullptr, GetModuleHandleW(nullptr), k);
     if (!hwnd) rt::RaiseFatalError(0, kWindowFailed);
     CreateEditBox(*k);
-    if (Gdiplus::Bitmap* extra = k->extra ? k->extra->Pixels() : nullptr) {
-        HICON icon = nullptr;
-        if (extra->GetHICON(&icon) == Gdiplus::Ok && icon) {
-            k->icon = OwnedIcon(icon);
-        }
-        if (k->icon.get()) {
-            SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(k->icon.get()));
-            SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(k->icon.get()));
-        }
-    }
 
     // The created event runs while the window is still hidden.
     if (!rt::IsEnding() && handlers.windowCreated) handlers.windowCreated();
@@ -320,6 +327,8 @@ void LoadStartWindow(const Handlers& handlers) {
     UpdateWindow(k->hwnd);
     SetForegroundWindow(k->hwnd);
     if (k->edit && IsWindowVisible(k->edit) && IsWindowEnabled(k->edit)) SetFocus(k->edit);
+    // Decoding the picture waits until the window shows: the icon changes nothing inside it.
+    SetWindowIcon(*k);
 }
 
 bool WindowExists() { return Live() != nullptr; }
