@@ -29,6 +29,7 @@ installed() { [ -f "$folder/vlmlaunch.exe" ] && [ -f "$folder/piugins/inlyttools
 wait_for 1200 installed || fail "installation did not finish"
 sleep 2
 import -window root "$shots/installed.png" || fail "no screenshot"
+same_as_reference "$shots/installed.png" || fail "the window looks different from the reference"
 
 members=$(find "$folder" -maxdepth 1 -type f | wc -l)
 companion=$(find "$folder/piugins" -maxdepth 1 -type f | wc -l)

@@ -55,3 +55,21 @@ expect_exit_zero() {
   echo "exit code: $status"
   [ "$status" -eq 0 ]
 }
+
+# When SETUP_REFERENCE_SCREENSHOTS names a folder (screenshots of an earlier build), the
+# screenshot $1 must show the installer window exactly as the same-named one there, except
+# inside the edit box (50, 381, 472, 24), where the caret blinks. True when not asked.
+same_as_reference() {
+  [ -n "${SETUP_REFERENCE_SCREENSHOTS:-}" ] || return 0
+  local reference=$SETUP_REFERENCE_SCREENSHOTS/$(basename "$1") X Y WIDTH HEIGHT SCREEN WINDOW
+  [ -f "$reference" ] || { echo "no $reference"; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  local crop="${WIDTH}x${HEIGHT}+${X}+${Y}" mask="rectangle 50,381 521,404" cut differing
+  cut=$(mktemp -d)
+  convert "$1" -crop "$crop" +repage -fill black -draw "$mask" "$cut/now.png"
+  convert "$reference" -crop "$crop" +repage -fill black -draw "$mask" "$cut/then.png"
+  differing=$(compare -metric AE "$cut/now.png" "$cut/then.png" null: 2>&1)
+  rm -rf "$cut"
+  echo "pixels differing from $reference: $differing"
+  [ "$differing" = 0 ]
+}

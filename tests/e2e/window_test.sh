@@ -24,6 +24,7 @@ echo "screen ${screen_w}x${screen_h}, window ${w}x${h} at ${x},${y}"
 # Let the first paint land before the picture is taken.
 sleep 1
 import -window root "$shots/window.png" || fail "no screenshot"
+same_as_reference "$shots/window.png" || fail "the window looks different from the reference"
 
 # The close button sits in the top-right corner of the skin (565, 0, 50, 35).
 xdotool mousemove --window "$wid" 590 17 click 1
