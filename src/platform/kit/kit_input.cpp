@@ -27,6 +27,30 @@ Frame HitFrame(const Kit& k, int x, int y) {
 }
 
 
+// What the mouse changes in the window's look.
+struct MouseLook {
+    int hover;
+    int pressed;
+    Frame hoverFrame;
+    Frame pressedFrame;
+};
+
+MouseLook LookOf(const Kit& k) { return MouseLook{k.hover, k.pressed, k.hoverFrame, k.pressedFrame}; }
+
+// Repaints the controls and frame buttons whose look may have changed since `before`: a
+// control's picture depends on both the hovered and the pressed control.
+void RedrawMouseChanges(Kit& k, const MouseLook& before) {
+    std::vector<Rect> areas;
+    for (int index : {before.hover, before.pressed, k.hover, k.pressed}) {
+        if (index >= 0 && index < static_cast<int>(k.controls.size())) areas.push_back(InkOf(k, index));
+    }
+    for (Frame frame : {before.hoverFrame, before.pressedFrame, k.hoverFrame, k.pressedFrame}) {
+        if (frame == kFrameMinimize) areas.push_back(k.minimizeRect);
+        if (frame == kFrameClose) areas.push_back(k.closeRect);
+    }
+    if (!areas.empty()) Redraw(k, areas);
+}
+
 bool RaiseUnitEvent(Kit* k, const Text& name) {
     if (!rt::IsEnding() && k->handlers.unitEvent) {
         const Text unit = name;  // the handler may change the unit's state
@@ -39,9 +63,10 @@ bool RaiseUnitEvent(Kit* k, const Text& name) {
 
 void SetHover(Kit& k, int hover, Frame frame) {
     if (k.hover == hover && k.hoverFrame == frame) return;
+    const MouseLook before = LookOf(k);
     k.hover = hover;
     k.hoverFrame = frame;
-    RedrawAll(k);
+    RedrawMouseChanges(k, before);
 }
 
 void OnMouseMove(Kit& k, int x, int y) {
@@ -63,11 +88,12 @@ void OnMouseMove(Kit& k, int x, int y) {
 }
 
 void OnButtonDown(Kit& k, int x, int y) {
+    const MouseLook before = LookOf(k);
     const Frame frame = HitFrame(k, x, y);
     if (frame != kFrameNone) {
         k.pressedFrame = frame;
         SetCapture(k.hwnd);
-        RedrawAll(k);
+        RedrawMouseChanges(k, before);
         return;
     }
     const int hit = HitControl(k, x, y);
@@ -77,7 +103,7 @@ void OnButtonDown(Kit& k, int x, int y) {
         k.pressed = hit;
         k.hover = hit;
         SetCapture(k.hwnd);
-        RedrawAll(k);
+        RedrawMouseChanges(k, before);
         return;
     }
     // The background: the window follows the mouse while the button is held.
@@ -91,6 +117,7 @@ void OnButtonDown(Kit& k, int x, int y) {
 }
 
 void OnButtonUp(Kit* k, int x, int y) {
+    const MouseLook before = LookOf(*k);
     const int pressed = k->pressed;
     const Frame pressedFrame = k->pressedFrame;
     k->pressed = -1;
@@ -107,19 +134,19 @@ void OnButtonUp(Kit* k, int x, int y) {
                 ShowWindow(k->hwnd, SW_MINIMIZE);
             }
         }
-        if (pressedFrame != kFrameNone || pressed >= 0) RedrawAll(*k);
+        RedrawMouseChanges(*k, before);
         return;
     }
     // Released off the frame buttons: a label under the mouse gets its release wherever the
     // press began (a frame button, a control, the background or the edit box).
     const int hit = HitControl(*k, x, y);
     if (hit < 0) {
-        RedrawAll(*k);
+        RedrawMouseChanges(*k, before);
         return;
     }
     Control& c = k->controls[static_cast<std::size_t>(hit)];
     if (!c.enabled) {
-        RedrawAll(*k);
+        RedrawMouseChanges(*k, before);
         return;
     }
     // Clicked (press and release on the same control) comes before the control's own release.
@@ -133,7 +160,16 @@ void OnButtonUp(Kit* k, int x, int y) {
     if (c.kind == UnitKind::Label) {
         if (!RaiseUnitEvent(k, k->controls[static_cast<std::size_t>(hit)].name)) return;
     }
-    RedrawAll(*k);
+    RedrawMouseChanges(*k, before);
+}
+
+void OnCaptureLost(Kit& k) {
+    if (k.pressed < 0 && k.pressedFrame == kFrameNone && !k.dragging) return;
+    const MouseLook before = LookOf(k);
+    k.pressed = -1;
+    k.pressedFrame = kFrameNone;
+    k.dragging = false;
+    RedrawMouseChanges(k, before);
 }
 
 LRESULT CALLBACK EditBoxProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <array>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,9 +96,8 @@ Control* FindControl(Kit* k, const Text& name);
 // Whether the kit draws this kind of unit (the archive and window-element units are not drawn).
 bool Drawn(const Control& c);
 
-// Repaints `areas` (window pixels) at once; RedrawAll the whole window. Nothing without a window.
-void Redraw(Kit& k, std::initializer_list<Rect> areas);
-void RedrawAll(Kit& k);
+// Repaints `areas` (window pixels) at once; nothing without a window.
+void Redraw(Kit& k, const std::vector<Rect>& areas);
 
 // The edit box's colour (editBack) and brush, taken from the background picture under the box
 // the first time they are needed; the brush, null without an edit box or when none can be made.
@@ -124,6 +122,8 @@ void NoteChanged(Kit& k, Control& c, bool shape);
 void OnMouseMove(Kit& k, int x, int y);
 void OnButtonDown(Kit& k, int x, int y);
 void OnButtonUp(Kit* k, int x, int y);
+// The mouse capture went to another window: a press or drag in progress ends without effect.
+void OnCaptureLost(Kit& k);
 // The edit box's native control, seen first by the kit: a release that ends outside the
 // control after a press in it reaches the window's units like any other release.
 LRESULT CALLBACK EditBoxProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);

@@ -36,18 +36,12 @@ bool Drawn(const Control& c) {
     return c.kind != UnitKind::Archive && c.kind != UnitKind::WindowElement;
 }
 
-void Redraw(Kit& k, std::initializer_list<Rect> areas) {
+void Redraw(Kit& k, const std::vector<Rect>& areas) {
     if (!k.hwnd) return;
     for (const Rect& r : areas) {
         RECT rc{r.left, r.top, r.left + r.width, r.top + r.height};
         InvalidateRect(k.hwnd, &rc, FALSE);
     }
-    UpdateWindow(k.hwnd);
-}
-
-void RedrawAll(Kit& k) {
-    if (!k.hwnd) return;
-    InvalidateRect(k.hwnd, nullptr, FALSE);
     UpdateWindow(k.hwnd);
 }
 
@@ -143,12 +137,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         OnButtonUp(k, x, y);
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != hwnd && (k->pressed >= 0 || k->pressedFrame || k->dragging)) {
-            k->pressed = -1;
-            k->pressedFrame = kFrameNone;
-            k->dragging = false;
-            RedrawAll(*k);
-        }
+        if (reinterpret_cast<HWND>(lParam) != hwnd) OnCaptureLost(*k);
         return 0;
     case WM_SETFOCUS:
         if (k->edit && IsWindowVisible(k->edit) && IsWindowEnabled(k->edit)) SetFocus(k->edit);
