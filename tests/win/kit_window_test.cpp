@@ -379,7 +379,7 @@ TEST_F(KitWindow, ShowsWhatAFullPaintDrawsAfterEachChange) {
              kit::WriteUnitProperty(kBrowserBox, Role::Visible, 1);
          }},
         {"offer box ticked", [] { Click(CentreOf(kViewerBox)); }},
-        {"credit label longer", [] { kit::WriteUnitText(kCredit, "Quellant旗下产品 Quellant旗下产品 Quellant旗下产品"); }},
+        {"credit label longer", [] { kit::WriteUnitText(kCredit, "Quellant旗下产品 Quellant旗下产品 Quellant"); }},
         {"credit label shorter", [] { kit::WriteUnitText(kCredit, "Q"); }},
         {"caption hidden", [] { kit::WriteUnitProperty(kDesktopCaption, Role::Visible, 0); }},
         {"caption moved onto its box", [] { kit::WriteUnitProperty(kStartMenuCaption, Role::Left, 230); }},

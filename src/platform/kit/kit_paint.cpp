@@ -60,12 +60,6 @@ void DrawPicture(Gdiplus::Graphics& g, SkinPicture* picture, const Gdiplus::Rect
     if (ownSize) g.SetInterpolationMode(mode);
 }
 
-void DrawWholePicture(Gdiplus::Graphics& g, SkinPicture* picture, int x, int y, int width, int height,
-                      int alpha) {
-    if (!picture) return;
-    DrawPicture(g, picture, Gdiplus::Rect(x, y, width, height), picture->width(), alpha);
-}
-
 SkinPicture* SkinFor(const Control& c, int slot) {
     std::array<bool, kSlotCount> present{};
     for (int i = 0; i < kSlotCount; ++i) present[static_cast<std::size_t>(i)] = c.skins[static_cast<std::size_t>(i)];
@@ -202,7 +196,9 @@ void PlaceControl(Gdiplus::Graphics& g, const Kit& k, int index, int slot, Rect*
     }
 }
 
-void DrawControl(Gdiplus::Graphics& g, const Kit& k, int index) { PlaceControl(g, k, index, StateSlot(k, index), nullptr); }
+void DrawControl(Gdiplus::Graphics& g, const Kit& k, int index) {
+    PlaceControl(g, k, index, StateSlot(k, index), nullptr);
+}
 
 }  // namespace
 
@@ -227,7 +223,7 @@ void DrawFrameButtons(Gdiplus::Graphics& g, const Kit& k, const RECT& area) {
         if (!Meets(r, area)) return;
         const bool lit = k.hoverFrame == which || k.pressedFrame == which;
         SkinPicture* picture = lit && skins[1] ? skins[1] : skins[0];
-        DrawWholePicture(g, picture, r.left, r.top, r.width, r.height, 255);
+        PlaceWholePicture(g, picture, r.left, r.top, r.width, r.height, 255, nullptr);
     };
     frameButton(k.minimizeSkins, k.minimizeRect, kFrameMinimize);
     frameButton(k.closeSkins, k.closeRect, kFrameClose);
@@ -235,7 +231,7 @@ void DrawFrameButtons(Gdiplus::Graphics& g, const Kit& k, const RECT& area) {
 
 void DrawBackground(Gdiplus::Graphics& g, const Kit& k, int width, int height) {
     g.Clear(kBackdrop);
-    if (k.background) DrawWholePicture(g, k.background, 0, 0, width, height, 255);
+    PlaceWholePicture(g, k.background, 0, 0, width, height, 255, nullptr);
 }
 
 // A label joins the layer when it shows and nothing drawn before it outside the layer can

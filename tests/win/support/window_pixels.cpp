@@ -66,7 +66,9 @@ std::string ShownDiffersFromFullPaint() {
                                   static_cast<std::size_t>(x);
             if (shown[i] == full[i]) continue;
             bool underChild = false;
-            for (const RECT& r : children) underChild = underChild || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+            for (const RECT& r : children) {
+                underChild = underChild || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+            }
             if (underChild) continue;
             if (differing++ == 0) {
                 firstX = x;
