@@ -45,6 +45,12 @@ bool IsDirectory(const Text& path) {
     return !path.empty() && PathIsDirectoryW(Wide(path).c_str()) == FILE_ATTRIBUTE_DIRECTORY;
 }
 
+bool IsReparsePoint(const Text& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool MakeDirectoryPath(const Text& path) {
     // Like MakeSureDirectoryPathExists: every folder up to the last backslash.
     const std::wstring wide = Wide(path);

@@ -24,6 +24,10 @@ bool SetFileAttributeBits(const Text& path, unsigned bits);
 // result; false for the empty path.
 bool IsDirectory(const Text& path);
 
+// Whether `path` is a reparse point (a junction, a symbolic link, a mount point): the entry
+// itself, not what it leads to. False when nothing is there.
+bool IsReparsePoint(const Text& path);
+
 // Creates the folder with every missing folder on its path (MakeSureDirectoryPathExists: only
 // the part up to the last "\" is created). True on success or when it exists.
 bool MakeDirectoryPath(const Text& path);
