@@ -7,6 +7,7 @@
 
 #include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
+#include "platform/zip/temp_names.h"
 #include "platform/zip/zip_extract.h"
 
 namespace rt {
@@ -155,8 +156,8 @@ public:
         const std::wstring name = PartToWide(path.parts.back(), path.utf8);
         if (name.empty()) return nullptr;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::wstring temp = folder + L".zip-part-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                      std::to_wstring(g_tempCounter++);
+            const std::wstring temp = folder + Wide(zip::kTempNamePrefix) + std::to_wstring(GetCurrentProcessId()) +
+                                      L"-" + std::to_wstring(g_tempCounter++);
             HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
             if (file != INVALID_HANDLE_VALUE) return std::make_unique<WinFile>(file, temp, folder + name);

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/zip/temp_names.h"
+
 namespace zip {
 
 namespace {
@@ -80,7 +82,8 @@ std::unique_ptr<OutputFile> PosixSink::NewFile(const EntryPath& path) {
     if (path.parts.empty()) return nullptr;
     const std::string folder = Join(path, path.parts.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = folder + "/.zip-part-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++);
+        const std::string temp =
+            folder + "/" + kTempNamePrefix + std::to_string(getpid()) + "-" + std::to_string(g_counter++);
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return std::make_unique<PosixFile>(fd, temp, Join(path, path.parts.size()));
         if (errno != EEXIST) return nullptr;
