@@ -3,8 +3,10 @@
 
 #include "installer/constants.h"
 #include "installer/globals.h"
+#include "installer/program.h"
 #include "installer/uninstall_record.h"
 #include "platform/registry_commands.h"
+#include "platform/runtime.h"
 #include "platform/threads.h"
 #include "platform/wide.h"
 #include "registry/registry_access.h"
@@ -84,6 +86,25 @@ TEST_F(UninstallRecord, FolderReadsBackThroughTheRegistryClass) {
     if (!registry::g_registryAccess) registry::createRegistryAccess();
     const rt::Text folder = registry::g_registryAccess->readText(installer::kUninstallKeyPath, installer::kFolderValueName);
     EXPECT_EQ(folder, "D:\\velcore26.5\\");
+}
+
+// In a child process: the program ends (as the finish button ends it) right after the
+// installation has started the worker.
+void EndRightAfterStartingTheWorker(const rt::Text& installFolder) {
+    registry::createRegistryAccess();
+    rt::RegisterExitRoutine(installer::cleanUpAtExit);
+    installer::InstallFolder = installFolder;
+    rt::StartThread(installer::uninstallRecordThread, &installer::WorkerThreadHandle);
+    rt::ExitProgram(0);
+}
+
+TEST_F(UninstallRecord, TheProgramsEndWaitsForTheWorkerToWriteEveryValue) {
+    EXPECT_EXIT(EndRightAfterStartingTheWorker("D:\\velcore26.5\\"), testing::ExitedWithCode(0), "");
+    const auto values = testsupport::ReadAllValues(HKEY_CURRENT_USER, kKey);
+    EXPECT_EQ(values.size(), 9u);
+    const auto location = values.find(L"InstallLocation");
+    ASSERT_NE(location, values.end());
+    EXPECT_EQ(location->second.data, StoredText("D:\\velcore26.5\\"));
 }
 
 }  // namespace
