@@ -22,7 +22,14 @@ if(NOT WIN32)
     target_link_libraries(zip_fuzzer PRIVATE ZLIB::ZLIB)
   endif()
 
-  # Without sanitizers, so the figures are the reader's own.
+  # Without sanitizers, so the figures are the reader's own: the extractor as a program, and the
+  # benchmark that times it against other tools as whole processes.
+  add_executable(extract_zip ${PROJECT_SOURCE_DIR}/bench/extract_zip.cpp ${zip_sources})
+  target_include_directories(extract_zip PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(extract_zip PRIVATE -O2)
+  find_package(Threads REQUIRED)
+  target_link_libraries(extract_zip PRIVATE ZLIB::ZLIB Threads::Threads)
+
   add_executable(bench_extract ${PROJECT_SOURCE_DIR}/bench/bench_extract.cpp ${zip_sources})
   target_include_directories(bench_extract PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(bench_extract PRIVATE -O2)

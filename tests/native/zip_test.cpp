@@ -214,6 +214,94 @@ TEST(Extract, LaterEntriesWinAsInOrder) {
     }
 }
 
+// The real sink, with a record of the folders asked for: each must come once, after its parent.
+class FolderCountingSink : public Sink {
+public:
+    explicit FolderCountingSink(const fs::path& target) : real_(target.string()), target_(target) {}
+    bool PrepareTarget() override { return real_.PrepareTarget(); }
+    bool MakeFolder(const EntryPath& path, std::size_t count) override {
+        fs::path folder = target_;
+        for (std::size_t i = 0; i < count; ++i) folder /= path.parts[i];
+        EXPECT_TRUE(fs::is_directory(folder.parent_path())) << folder;
+        ++calls[fs::relative(folder, target_).generic_string()];
+        return real_.MakeFolder(path, count);
+    }
+    std::unique_ptr<OutputFile> NewFile(const EntryPath& path) override { return real_.NewFile(path); }
+    std::map<std::string, int> calls;
+
+private:
+    PosixSink real_;
+    fs::path target_;
+};
+
+TEST(Extract, EachFolderIsMadeOncePerArchive) {
+    std::vector<Member> members;
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string folder = std::string(i % 2 ? "Sub" : "sub") + "/d" + std::to_string(i % 3);
+        const std::string name = folder + "/f" + std::to_string(i) + ".txt";
+        members.push_back({name, "file " + std::to_string(i)});
+        expected[name] = members.back().data;
+        expected[folder.substr(0, 3) + "/"] = "";
+        expected[folder + "/"] = "";
+    }
+    members.push_back({"sub/d0/", ""});          // a folder entry for a folder made already
+    members.push_back({"sub/d0/deeper/", ""});   // and one below it
+    members.push_back({"top.txt", "top"});
+    expected["sub/d0/deeper/"] = "";
+    expected["top.txt"] = "top";
+    const std::map<std::string, int> once = {{"Sub", 1}, {"Sub/d0", 1}, {"Sub/d1", 1}, {"Sub/d2", 1},
+                                             {"sub", 1}, {"sub/d0", 1}, {"sub/d1", 1}, {"sub/d2", 1},
+                                             {"sub/d0/deeper", 1}};
+    const std::string archive = ziptest::Build(members);
+    for (unsigned threads : {1u, 4u}) {
+        TempDir dir;
+        FolderCountingSink sink(dir.path() / "t");
+        ExtractOptions options;
+        options.threads = threads;
+        const ExtractReport report =
+            Extract(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size(), sink, options);
+        EXPECT_TRUE(report.ok()) << threads;
+        EXPECT_EQ(report.filesWritten, 61) << threads;
+        EXPECT_EQ(sink.calls, once) << threads;
+        EXPECT_EQ(Tree(dir.path() / "t"), expected) << threads;
+    }
+}
+
+TEST(Extract, AFolderBlockedByAFileFailsEveryEntryBelowIt) {
+    // The file "a" stands where the folder would go: each entry below it fails on its own.
+    TempDir dir;
+    const std::string archive = ziptest::Build({{"a", "file"}, {"a/b.txt", "b"}, {"a/c/d.txt", "d"}, {"e/f.txt", "f"}});
+    const ExtractReport report = ExtractTo(archive, dir.path(), 1);
+    EXPECT_EQ(report.failedEntries, 2);
+    EXPECT_EQ(report.filesWritten, 2);
+    const std::map<std::string, std::string> expected = {{"a", "file"}, {"e/", ""}, {"e/f.txt", "f"}};
+    EXPECT_EQ(Tree(dir.path()), expected);
+}
+
+TEST(PosixSink, WritesUnderTheProcessTemporaryNameUntilCommitted) {
+    // Leftovers of a killed run are found by this name: ".zip-part-<process id>-<number>".
+    TempDir dir;
+    PosixSink sink(dir.path().string());
+    ASSERT_TRUE(sink.PrepareTarget());
+    EntryPath path;
+    path.parts = {"a.txt"};
+    std::unique_ptr<OutputFile> kept = sink.NewFile(path), dropped = sink.NewFile(path);
+    ASSERT_TRUE(kept && dropped);
+    const std::string prefix = ".zip-part-" + std::to_string(getpid()) + "-";
+    const std::map<std::string, std::string> parts = Tree(dir.path());
+    ASSERT_EQ(parts.size(), 2u);
+    for (const auto& [name, bytes] : parts) {
+        EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789", prefix.size()), std::string::npos) << name;
+    }
+    EXPECT_TRUE(kept->Write(reinterpret_cast<const std::uint8_t*>("new"), 3));
+    EXPECT_TRUE(kept->Commit());
+    dropped.reset();
+    const std::map<std::string, std::string> expected = {{"a.txt", "new"}};
+    EXPECT_EQ(Tree(dir.path()), expected);
+}
+
 // ---- hostile names ----
 
 TEST(Extract, HostileNamesWriteNothingOutsideTheTarget) {
