@@ -1,5 +1,5 @@
 // The ZIP reader on the host: names, round trips, hostile and damaged archives, archives
-// written by other tools, and the sample payload archive.
+// written by other tools, the sample payload archive, and the extract_zip program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "../common/spawn_wait.h"
 #include "../common/zip_builder.h"
 #include "platform/zip/posix_sink.h"
 #include "platform/zip/zip_extract.h"
@@ -76,9 +77,9 @@ ExtractReport ExtractTo(const std::string& archive, const fs::path& target, unsi
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-fs::path PayloadDir() {
-    return fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path() / "payload";
-}
+fs::path BuildDir() { return fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path(); }
+
+fs::path PayloadDir() { return BuildDir() / "payload"; }
 
 // ---- names ----
 
@@ -459,6 +460,48 @@ TEST(Extract, SamplePayloadMatchesUnzipAndShape) {
         EXPECT_TRUE(Tree(dir.path() / "ours") == expected);
         EXPECT_TRUE(Tree(dir.path() / "ordered") == expected);
     }
+}
+
+// ---- the extract_zip program ----
+
+TEST(ExtractZipProgram, ExitStatusAndOutputPerCase) {
+    TempDir dir;
+    const fs::path good = dir.path() / "good.zip", bad = dir.path() / "bad.zip", text = dir.path() / "text.txt";
+    WriteFile(good, ziptest::Build({{"a.txt", "a"}, {"sub/b.txt", ziptest::Content(50000, 3)}}));
+    Member badCrc{"c.txt", "c"};
+    badCrc.crc = 1;
+    WriteFile(bad, ziptest::Build({badCrc, {"a.txt", "a"}}));
+    WriteFile(text, "not an archive");
+    const std::map<std::string, std::string> all = {
+        {"a.txt", "a"}, {"sub/", ""}, {"sub/b.txt", ziptest::Content(50000, 3)}};
+    const std::map<std::string, std::string> none, onlyA = {{"a.txt", "a"}};
+    const std::string tool = (BuildDir() / "extract_zip").string();
+    struct Case { std::vector<std::string> args; int status; const std::map<std::string, std::string>& tree; };
+    const Case cases[] = {
+        {{good.string(), "{out}"}, 0, all},
+        {{"--threads", "1", good.string(), "{out}"}, 0, all},
+        {{"--threads", "4", good.string(), "{out}"}, 0, all},
+        {{bad.string(), "{out}"}, 1, onlyA},                    // a damaged entry; the others are written
+        {{text.string(), "{out}"}, 2, none},                    // no ZIP archive: nothing is made
+        {{(dir.path() / "missing.zip").string(), "{out}"}, 2, none},
+        {{dir.path().string(), "{out}"}, 2, none},              // a folder is no archive
+        {{good.string()}, 2, none},                             // usage errors
+        {{"--threads", good.string(), "{out}"}, 2, none},
+        {{"--threads", "x", good.string(), "{out}"}, 2, none},
+        {{"--threads", "-1", good.string(), "{out}"}, 2, none},
+        {{good.string(), "{out}", "extra"}, 2, none},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const fs::path out = dir.path() / ("out" + std::to_string(index++));
+        std::vector<std::string> argv = {tool};
+        for (const std::string& a : c.args) argv.push_back(a == "{out}" ? out.string() : a);
+        EXPECT_EQ(ziptest::SpawnAndWait(argv), c.status) << index;
+        EXPECT_EQ(Tree(out), c.tree) << index;
+    }
+    // The folder cannot be made: a file stands there.
+    WriteFile(dir.path() / "blocked", "file");
+    EXPECT_EQ(ziptest::SpawnAndWait({tool, good.string(), (dir.path() / "blocked").string()}), 1);
 }
 
 }  // namespace
