@@ -140,6 +140,13 @@ TEST(ExtractArchive, ManyEntriesShareTheirFolders) {
     }
     members.push_back({"data/SET1/inner/", ""});
     members.push_back({"deep/a/b/c.txt", "c"});  // no folder entries on the way
+    // The same bytes name one folder in UTF-8 and another in code page 936.
+    members.push_back({"\xE8\xA3\x85\xE9\xA5\xB0/u.txt", "u"});
+    members.push_back({"\xE8\xA3\x85\xE9\xA5\xB0/c.txt", "c", 8, 0});
+    expected[L"\u88C5\u9970\\"] = "";
+    expected[L"\u88C5\u9970\\u.txt"] = "u";
+    expected[L"\u7441\u5474\u30B0\\"] = "";
+    expected[L"\u7441\u5474\u30B0\\c.txt"] = "c";
     expected[L"Data\\set1\\inner\\"] = "";
     for (const wchar_t* folder : {L"deep\\", L"deep\\a\\", L"deep\\a\\b\\"}) expected[folder] = "";
     expected[L"deep\\a\\b\\c.txt"] = "c";

@@ -100,14 +100,15 @@ bool ExtractFile(const std::uint8_t* data, Sink& sink, const Item& item, std::ui
 
 // Makes the folders entries need through the sink, each once per archive and parents first,
 // so a folder shared by many entries costs one call. Folders are told apart by their exact
-// bytes: names that differ only in case are made (or found) separately.
+// bytes and their encoding (the same bytes in UTF-8 and code page 936 are different names);
+// names that differ only in case are made (or found) separately.
 class Folders {
 public:
     explicit Folders(Sink& sink) : sink_(sink) {}
     // Makes the folder of the first `count` parts of `path` and every missing one above it.
     bool Make(const EntryPath& path, std::size_t count) {
         if (count == 0) return true;
-        std::string key;
+        std::string key(1, path.utf8 ? 'u' : 'c');
         for (std::size_t i = 0; i < count; ++i) (key += path.parts[i]) += '/';
         if (made_.count(key)) return true;
         // A failed folder is not remembered: the next entry below it tries again, as the first did.
