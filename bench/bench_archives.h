@@ -1,6 +1,5 @@
 // The generated archives of the extraction benchmark: made once under the work folder and kept
-// there, in a child process so the benchmark's own memory (which every program it starts
-// inherits as its lowest peak) stays small.
+// there. They are built in a child process, whose memory (about twice an archive) ends with it.
 #pragma once
 
 #include <string>

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -43,6 +44,7 @@ struct Contender {
     std::string name;
     std::vector<std::string> argv;  // "{A}" stands for the archive, "{D}" for the folder
     bool ours = false;
+    bool failed = false;  // left out after a failed or wrong extraction
     std::vector<double> seconds, cpu;
     long peakKiB = 0;
 };
@@ -315,7 +317,23 @@ std::vector<Contender> MakeContenders(const Options& options) {
     return present;
 }
 
-// One case: the reference extraction, a warm-up round and the timed rounds. False on a failure.
+// The first line of the errors a program wrote, in brackets, or nothing.
+std::string FirstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line.empty() ? line : "(" + line + ")";
+}
+
+// The median of the per-round ratios of `c`'s time to `base`'s.
+double PairedRatio(const Contender& c, const Contender& base) {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < c.seconds.size() && r < base.seconds.size(); ++r) ratios.push_back(c.seconds[r] / base.seconds[r]);
+    return Median(ratios);
+}
+
+// One case: the reference extraction, a warm-up round and the timed rounds. A tool that fails
+// or writes something else than unzip is left out of the case. False when any was left out.
 bool RunCase(Starter& starter, const Options& options, const std::string& label, const std::string& archive) {
     std::vector<Contender> contenders = MakeContenders(options);
     const fs::path reference = options.work / "reference", out = options.work / "out";
@@ -335,18 +353,21 @@ bool RunCase(Starter& starter, const Options& options, const std::string& label,
                 static_cast<double>(bytes) / 1e6, options.rounds);
 
     const std::size_t n = contenders.size();
+    bool allSound = true;
     for (int round = 0; round <= options.rounds; ++round) {
         for (std::size_t k = 0; k < n; ++k) {
             Contender& c = contenders[(k + static_cast<std::size_t>(round)) % n];
+            if (c.failed) continue;
             fs::create_directories(out);
             SettleFileSystem(options.work);
             const Run run = starter.Launch(Substitute(c.argv, archive, out.string()), errors);
-            const std::string difference = run.ok ? Difference(reference, out) : "exit status not 0";
+            const std::string difference = run.ok ? Difference(reference, out) : "failed " + FirstLine(errors);
             fs::remove_all(out);
             if (!difference.empty()) {
-                std::fprintf(stderr, "bench_extract: %s on %s: %s (its errors: %s)\n", c.name.c_str(), label.c_str(),
-                             difference.c_str(), errors.c_str());
-                return false;
+                std::printf("  (left out %s: %s)\n", c.name.c_str(), difference.c_str());
+                c.failed = true;
+                allSound = false;
+                continue;
             }
             if (round == 0) continue;  // the warm-up round
             c.seconds.push_back(run.seconds);
@@ -358,31 +379,22 @@ bool RunCase(Starter& starter, const Options& options, const std::string& label,
 
     const Contender* bsdtar = nullptr;
     for (const Contender& c : contenders)
-        if (c.name == "bsdtar") bsdtar = &c;
+        if (c.name == "bsdtar" && !c.failed) bsdtar = &c;
     std::printf("  %-24s %10s %10s %10s %10s %12s\n", "", "median ms", "min ms", "CPU ms", "peak MiB", "x bsdtar");
     for (const Contender& c : contenders) {
-        std::string ratio = "-";
-        if (bsdtar) {
-            std::vector<double> paired;
-            for (std::size_t r = 0; r < c.seconds.size(); ++r) paired.push_back(c.seconds[r] / bsdtar->seconds[r]);
-            char text[32];
-            std::snprintf(text, sizeof text, "%.2f", Median(paired));
-            ratio = text;
-        }
+        if (c.failed) continue;
+        char ratio[32] = "-";
+        if (bsdtar) std::snprintf(ratio, sizeof ratio, "%.2f", PairedRatio(c, *bsdtar));
         std::printf("  %-24s %10.1f %10.1f %10.1f %10.1f %12s\n", c.name.c_str(), Median(c.seconds) * 1e3,
                     *std::min_element(c.seconds.begin(), c.seconds.end()) * 1e3, Median(c.cpu) * 1e3,
-                    static_cast<double>(c.peakKiB) / 1024.0, ratio.c_str());
+                    static_cast<double>(c.peakKiB) / 1024.0, ratio);
     }
-    if (bsdtar) {
-        for (const Contender& c : contenders) {
-            if (!c.ours) continue;
-            std::vector<double> paired;
-            for (std::size_t r = 0; r < c.seconds.size(); ++r) paired.push_back(c.seconds[r] / bsdtar->seconds[r]);
-            const double ratio = Median(paired);
-            std::printf("  goal %s at most 0.60 x bsdtar: %.2f, %s\n", c.name.c_str(), ratio, ratio <= 0.6 ? "met" : "NOT met");
-        }
+    for (const Contender& c : contenders) {
+        if (!c.ours || c.failed || !bsdtar) continue;
+        const double ratio = PairedRatio(c, *bsdtar);
+        std::printf("  goal %s at most 0.60 x bsdtar: %.2f, %s\n", c.name.c_str(), ratio, ratio <= 0.6 ? "met" : "NOT met");
     }
-    return true;
+    return allSound;
 }
 
 }  // namespace
