@@ -322,7 +322,7 @@ std::string FirstLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     std::getline(in, line);
-    return line.empty() ? line : "(" + line + ")";
+    return line.empty() ? line : " (" + line + ")";
 }
 
 // The median of the per-round ratios of `c`'s time to `base`'s.
@@ -361,7 +361,7 @@ bool RunCase(Starter& starter, const Options& options, const std::string& label,
             fs::create_directories(out);
             SettleFileSystem(options.work);
             const Run run = starter.Launch(Substitute(c.argv, archive, out.string()), errors);
-            const std::string difference = run.ok ? Difference(reference, out) : "failed " + FirstLine(errors);
+            const std::string difference = run.ok ? Difference(reference, out) : "failed" + FirstLine(errors);
             fs::remove_all(out);
             if (!difference.empty()) {
                 std::printf("  (left out %s: %s)\n", c.name.c_str(), difference.c_str());
