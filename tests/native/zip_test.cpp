@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "../common/spawn_wait.h"
@@ -278,6 +279,24 @@ TEST(Extract, AFolderBlockedByAFileFailsEveryEntryBelowIt) {
     EXPECT_EQ(report.filesWritten, 2);
     const std::map<std::string, std::string> expected = {{"a", "file"}, {"e/", ""}, {"e/f.txt", "f"}};
     EXPECT_EQ(Tree(dir.path()), expected);
+}
+
+TEST(Extract, DeepestNamesFailWithoutHarm) {
+    // The longest names a ZIP archive can hold, as deep as they go: the folders give out at the
+    // system's path limit, the entry fails, and nothing is written outside the target.
+    std::string deep;
+    while (deep.size() + 2 < 65000) deep += "a/";
+    TempDir dir;
+    const fs::path target = dir.path() / "t";
+    const ExtractReport report = ExtractTo(ziptest::Build({{deep + "x.txt", "x"}, {deep, ""}, {"ok.txt", "fine"}}), target, 1);
+    EXPECT_EQ(report.failedEntries, 2);
+    EXPECT_EQ(report.filesWritten, 1);
+    std::set<std::string> top, inside;
+    for (const auto& item : fs::directory_iterator(dir.path())) top.insert(item.path().filename().string());
+    for (const auto& item : fs::directory_iterator(target)) inside.insert(item.path().filename().string());
+    EXPECT_EQ(top, std::set<std::string>{"t"});
+    EXPECT_EQ(inside, (std::set<std::string>{"a", "ok.txt"}));
+    EXPECT_EQ(ReadFile(target / "ok.txt"), "fine");
 }
 
 TEST(PosixSink, WritesUnderTheProcessTemporaryNameUntilCommitted) {

@@ -110,10 +110,16 @@ public:
         if (count == 0) return true;
         std::string key(1, path.utf8 ? 'u' : 'c');
         for (std::size_t i = 0; i < count; ++i) (key += path.parts[i]) += '/';
-        if (made_.count(key)) return true;
-        // A failed folder is not remembered: the next entry below it tries again, as the first did.
-        if (!Make(path, count - 1) || !sink_.MakeFolder(path, count)) return false;
-        made_.insert(std::move(key));
+        if (made_.count(key)) return true;  // most often the folder of the entry before
+        // From the top down, without recursion: a name may hold tens of thousands of parts.
+        key.resize(1);
+        for (std::size_t depth = 1; depth <= count; ++depth) {
+            (key += path.parts[depth - 1]) += '/';
+            if (made_.count(key)) continue;
+            // A failed folder is not remembered: the next entry below it tries again, as the first did.
+            if (!sink_.MakeFolder(path, depth)) return false;
+            made_.insert(key);
+        }
         return true;
     }
 
