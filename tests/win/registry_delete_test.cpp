@@ -79,6 +79,17 @@ TEST_F(RegistryDelete, TreesDeeperThanTheRegistryNestsAreNotWalkedToTheEnd) {
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, chain));
 }
 
+TEST(RegistryDeleteUnderRoot, AKeyDirectlyUnderARootGoesThroughTheRootItself) {
+    const std::wstring top = L"DecorelleTestsTopLevel";
+    RegDeleteTreeW(HKEY_CURRENT_USER, top.c_str());
+    MakeKey(HKEY_CURRENT_USER, top + L"\\a\\b");
+    registry::RegistryAccess access;
+    EXPECT_TRUE(access.deleteKeyTree("HKEY_CURRENT_USER\\DecorelleTestsTopLevel"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, top));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software"));
+    RegDeleteTreeW(HKEY_CURRENT_USER, top.c_str());
+}
+
 TEST_F(RegistryDelete, RefusedOrFailingPathsDeleteNothing) {
     MakeTree(sub + L"\\Kept");
     // A two-byte character whose second byte is the backslash byte.
