@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 
@@ -36,10 +37,46 @@ bool QueryContentLength(HINTERNET request, unsigned long long& length) {
     return end && *end == L'\0';
 }
 
+// The time a request may still take. Every wait is bounded by what is left of it.
+class Deadline {
+public:
+    explicit Deadline(unsigned milliseconds) : milliseconds_(milliseconds), start_(GetTickCount64()) {}
+
+    bool Passed() const { return milliseconds_ != 0 && Elapsed() >= milliseconds_; }
+
+    // `timeout` (0: the system's) shortened to the time left, at least 1 ms.
+    unsigned Bound(unsigned timeout) const {
+        if (milliseconds_ == 0) return timeout;
+        const ULONGLONG elapsed = Elapsed();
+        const unsigned left = elapsed >= milliseconds_ ? 1u : static_cast<unsigned>(milliseconds_ - elapsed);
+        return timeout == 0 ? left : std::min(timeout, left);
+    }
+
+private:
+    ULONGLONG Elapsed() const { return GetTickCount64() - start_; }
+    unsigned milliseconds_;
+    ULONGLONG start_;
+};
+
+// Sets one time-out on a WinINet handle; 0 leaves the system's.
+void SetTimeout(HINTERNET handle, DWORD option, unsigned milliseconds) {
+    if (milliseconds == 0) return;
+    DWORD value = milliseconds;
+    InternetSetOptionW(handle, option, &value, sizeof(value));
+}
+
+// The connect, send and receive time-outs, each cut to the time left.
+void SetTimeouts(HINTERNET handle, const HttpLimits& limits, const Deadline& deadline) {
+    SetTimeout(handle, INTERNET_OPTION_CONNECT_TIMEOUT, deadline.Bound(limits.connectTimeoutMs));
+    SetTimeout(handle, INTERNET_OPTION_SEND_TIMEOUT, deadline.Bound(limits.sendTimeoutMs));
+    SetTimeout(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, deadline.Bound(limits.receiveTimeoutMs));
+}
+
 }  // namespace
 
-HttpResponse HttpGetBytes(const Text& url) {
-    HttpResponse response;
+HttpOutcome HttpGet(const Text& url, const HttpLimits& limits, const HttpBodyConsumer& consume) {
+    const Deadline deadline(limits.deadlineMs);
+    HttpOutcome response;
     const std::wstring wideUrl = Wide(url);
 
     // Split the address; the buffers hold the pieces.
@@ -62,6 +99,7 @@ HttpResponse HttpGetBytes(const Text& url) {
 
     InternetHandle session(InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
     if (!session) return response;
+    SetTimeouts(session.get(), limits, deadline);
     InternetHandle connection(
         InternetConnectW(session.get(), host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return response;
@@ -72,6 +110,7 @@ HttpResponse HttpGetBytes(const Text& url) {
     InternetHandle request(
         HttpOpenRequestW(connection.get(), L"GET", object.c_str(), L"HTTP/1.0", nullptr, nullptr, flags, 0));
     if (!request) return response;
+    SetTimeouts(request.get(), limits, deadline);
     if (!HttpSendRequestW(request.get(), kAcceptHeader, static_cast<DWORD>(std::wcslen(kAcceptHeader)), nullptr, 0)) {
         return response;
     }
@@ -84,19 +123,46 @@ HttpResponse HttpGetBytes(const Text& url) {
     }
     response.status = static_cast<int>(status);
 
+    unsigned long long announced = 0;
+    const bool hasLength = QueryContentLength(request.get(), announced);
+    // A body announced larger than the cap is not read at all.
+    if (hasLength && limits.maxBodyBytes != 0 && announced > limits.maxBodyBytes) return response;
+
     bool ended = false;
     for (;;) {
+        if (deadline.Passed()) break;
+        SetTimeout(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, deadline.Bound(limits.receiveTimeoutMs));
+        // Asking what has arrived waits for at least one byte; reading no more than that never
+        // waits again, so the deadline is looked at between any two waits.
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(request.get(), &available, 0, 0)) break;
+        if (available == 0) {
+            ended = true;
+            break;
+        }
         unsigned char chunk[16384];
         DWORD read = 0;
-        if (!InternetReadFile(request.get(), chunk, sizeof(chunk), &read)) break;
+        if (!InternetReadFile(request.get(), chunk, std::min<DWORD>(available, sizeof(chunk)), &read)) break;
         if (read == 0) {
             ended = true;
             break;
         }
-        response.body.insert(response.body.end(), chunk, chunk + read);
+        if (limits.maxBodyBytes != 0 && response.received + read > limits.maxBodyBytes) break;
+        if (!consume(chunk, read)) break;
+        response.received += read;
     }
-    unsigned long long expected = 0;
-    response.complete = ended && (!QueryContentLength(request.get(), expected) || expected == response.body.size());
+    response.complete = ended && (!hasLength || announced == response.received);
+    return response;
+}
+
+HttpResponse HttpGetBytes(const Text& url) {
+    HttpResponse response;
+    const HttpOutcome outcome = HttpGet(url, HttpLimits(), [&](const std::uint8_t* data, std::size_t size) {
+        response.body.insert(response.body.end(), data, data + size);
+        return true;
+    });
+    response.status = outcome.status;
+    response.complete = outcome.complete;
     return response;
 }
 

@@ -43,6 +43,25 @@ void SendAll(SOCKET socket, const std::string& data) {
     }
 }
 
+// Waits up to `milliseconds` for the client to close its end; true when it has.
+bool ClientLeftWithin(SOCKET socket, int milliseconds) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end) return false;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(socket, &readable);
+        const ULONGLONG left = end - now;
+        timeval wait{static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
+        const int ready = select(0, &readable, nullptr, nullptr, &wait);
+        if (ready < 0) return true;
+        if (ready == 0) continue;
+        char byte;
+        if (recv(socket, &byte, 1, 0) <= 0) return true;
+    }
+}
+
 }  // namespace
 
 std::string RecordedRequest::header(const std::string& name) const {
@@ -170,7 +189,15 @@ void LoopbackHttpServer::answer(std::uintptr_t clientValue) {
     if (length >= 0) head += "Content-Length: " + std::to_string(length) + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     SendAll(client, head);
-    SendAll(client, response.body.substr(0, response.sendOnly.value_or(response.body.size())));
+    if (response.stallMs > 0 && ClientLeftWithin(client, response.stallMs)) return;
+    const std::string body = response.body.substr(0, response.sendOnly.value_or(response.body.size()));
+    if (response.trickleMs <= 0) {
+        SendAll(client, body);
+        return;
+    }
+    for (const char byte : body) {
+        if (send(client, &byte, 1, 0) != 1 || ClientLeftWithin(client, response.trickleMs)) return;
+    }
 }
 
 }  // namespace testing_support

@@ -21,6 +21,11 @@ struct ScriptedResponse {
     std::optional<long long> contentLength;
     // Only this many bytes of the body are sent before the connection closes (all when unset).
     std::optional<std::size_t> sendOnly;
+    // After the head the server sends nothing for this many milliseconds, or until the client
+    // leaves, and then the body.
+    int stallMs = 0;
+    // The body goes out one byte at a time, this many milliseconds apart, until the client leaves.
+    int trickleMs = 0;
 };
 
 struct RecordedRequest {
