@@ -4,6 +4,12 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdlib>
 #include <cwchar>
 
@@ -72,9 +78,8 @@ void SetTimeouts(HINTERNET handle, const HttpLimits& limits, const Deadline& dea
     SetTimeout(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, deadline.Bound(limits.receiveTimeoutMs));
 }
 
-}  // namespace
-
-HttpOutcome HttpGet(const Text& url, const HttpLimits& limits, const HttpBodyConsumer& consume) {
+// The request itself, on the calling thread.
+HttpOutcome RunRequest(const Text& url, const HttpLimits& limits, const HttpBodyConsumer& consume) {
     const Deadline deadline(limits.deadlineMs);
     HttpOutcome response;
     const std::wstring wideUrl = Wide(url);
@@ -153,6 +158,53 @@ HttpOutcome HttpGet(const Text& url, const HttpLimits& limits, const HttpBodyCon
     }
     response.complete = ended && (!hasLength || announced == response.received);
     return response;
+}
+
+// What HttpGet and the thread that runs its request share. The thread may outlive the call.
+struct Transfer {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool abandoned = false;   // the caller has stopped waiting: its consumer is not called again
+    std::uint64_t handedOver = 0;
+    HttpOutcome outcome;
+};
+
+// A request whose server keeps it alive without ever ending a wait (header lines one byte at a
+// time, for instance) is left to end on its own this long after the deadline.
+constexpr unsigned kAbandonAfterDeadlineMs = 500;
+
+}  // namespace
+
+HttpOutcome HttpGet(const Text& url, const HttpLimits& limits, const HttpBodyConsumer& consume) {
+    if (limits.deadlineMs == 0) return RunRequest(url, limits, consume);
+    const auto giveUpAt = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(limits.deadlineMs + kAbandonAfterDeadlineMs);
+    const auto transfer = std::make_shared<Transfer>();
+    // Pieces reach the caller's consumer only while the caller still waits for them.
+    const HttpBodyConsumer handOver = [transfer, &consume](const std::uint8_t* data, std::size_t size) {
+        std::lock_guard<std::mutex> lock(transfer->mutex);
+        if (transfer->abandoned || !consume(data, size)) return false;
+        transfer->handedOver += size;
+        return true;
+    };
+    try {
+        std::thread([transfer, url, limits, handOver] {
+            const HttpOutcome outcome = RunRequest(url, limits, handOver);
+            std::lock_guard<std::mutex> lock(transfer->mutex);
+            transfer->outcome = outcome;
+            transfer->done = true;
+            transfer->ended.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return RunRequest(url, limits, consume);  // no thread to be had: without the backstop
+    }
+    std::unique_lock<std::mutex> lock(transfer->mutex);
+    if (transfer->ended.wait_until(lock, giveUpAt, [&] { return transfer->done; })) return transfer->outcome;
+    transfer->abandoned = true;
+    HttpOutcome outcome;
+    outcome.received = transfer->handedOver;
+    return outcome;
 }
 
 HttpResponse HttpGetBytes(const Text& url) {

@@ -35,8 +35,11 @@ using HttpBodyConsumer = std::function<bool(const std::uint8_t* data, std::size_
 // `consume` piece by piece, whatever the status, and is never held whole. The transfer ends,
 // incomplete, when the deadline passes (checked between pieces; no single wait is longer than
 // the time left), a time-out expires, a Content-Length above the cap is announced (nothing is
-// read then) or the body would exceed the cap (the piece that would is not handed over). Blocks;
-// never reports an error other than through the result.
+// read then) or the body would exceed the cap (the piece that would is not handed over). With a
+// deadline the request runs on a thread of its own, and a request that a server keeps from
+// ending (header lines one byte at a time, say) is left behind shortly after the deadline: the
+// call then returns status 0, incomplete, and `consume` is never called again. Blocks; never
+// reports an error other than through the result.
 HttpOutcome HttpGet(const Text& url, const HttpLimits& limits, const HttpBodyConsumer& consume);
 
 struct HttpResponse {

@@ -26,6 +26,9 @@ struct ScriptedResponse {
     int stallMs = 0;
     // The body goes out one byte at a time, this many milliseconds apart, until the client leaves.
     int trickleMs = 0;
+    // With trickleMs, the head goes out one byte at a time too, and after the usual header
+    // lines come this many more.
+    int trickledHeaderLines = 0;
 };
 
 struct RecordedRequest {
@@ -54,6 +57,8 @@ public:
     int note(const std::string& event);
 
     std::vector<RecordedRequest> requests() const;
+    // The paths whose responses have gone out whole, in the order they were finished.
+    std::vector<std::string> finished() const;
     // Requests and notes in the order they happened: "GET <path>" or the noted text.
     std::vector<std::string> events() const;
 
@@ -71,6 +76,7 @@ private:
     std::map<std::string, ScriptedResponse> script_;
     std::vector<RecordedRequest> requests_;
     std::vector<std::string> events_;
+    std::vector<std::string> finished_;
     std::thread thread_;
 };
 
