@@ -10,9 +10,6 @@
 
 #include "platform/wide.h"
 
-// ntdll's key deletion by handle; the import library has it, the headers do not declare it.
-extern "C" NTSTATUS NTAPI NtDeleteKey(HANDLE key);
-
 namespace rt::reg {
 
 namespace {
@@ -255,9 +252,18 @@ long DeleteOpenedKey(const Key& key) {
     ++g_calls;
     if (!key) return ERROR_INVALID_HANDLE;
     // RegDeleteKey reopens the key by name and so follows a link to its target; only the
-    // native call deletes the very key behind a handle.
-    const NTSTATUS status = NtDeleteKey(Handle(key));
-    return NT_SUCCESS(status) ? ERROR_SUCCESS : static_cast<long>(RtlNtStatusToDosError(status));
+    // native call deletes the very key behind a handle. ntdll is in every process, so it is
+    // looked up there rather than imported.
+    using DeleteKeyRoutine = NTSTATUS(NTAPI*)(HANDLE);
+    using ErrorOfStatusRoutine = ULONG(NTAPI*)(NTSTATUS);
+    static const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    static const auto deleteKey =
+        reinterpret_cast<DeleteKeyRoutine>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDeleteKey")));
+    static const auto errorOfStatus = reinterpret_cast<ErrorOfStatusRoutine>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+    if (!deleteKey || !errorOfStatus) return ERROR_CALL_NOT_IMPLEMENTED;
+    const NTSTATUS status = deleteKey(Handle(key));
+    return NT_SUCCESS(status) ? ERROR_SUCCESS : static_cast<long>(errorOfStatus(status));
 }
 
 long DeleteValue(const Key& key, const Text& name) {
