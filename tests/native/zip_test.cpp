@@ -407,6 +407,68 @@ TEST(Extract, CommentIsAllowed) {
     EXPECT_EQ(ReadFile(dir.path() / "a.txt"), "a");
 }
 
+TEST(ReadDirectory, SixtyFiveThousandFiveHundredThirtyFiveEntriesAreNoZip64Mark) {
+    // The most entries a plain end record can count: 0xFFFF, with no ZIP64 record behind it.
+    std::vector<Member> members;
+    members.reserve(0xFFFF);
+    for (unsigned i = 0; i < 0xFFFF; ++i) members.emplace_back("f" + std::to_string(i), "", 0);
+    const std::string plain = ziptest::Build(members);
+
+    // The same archive with a ZIP64 end record and its locator before the end record.
+    const std::size_t endAt = plain.size() - 22;
+    const std::uint32_t directorySize = static_cast<std::uint32_t>(plain[endAt + 12] & 0xFF) |
+                                        static_cast<std::uint32_t>(plain[endAt + 13] & 0xFF) << 8 |
+                                        static_cast<std::uint32_t>(plain[endAt + 14] & 0xFF) << 16 |
+                                        static_cast<std::uint32_t>(plain[endAt + 15] & 0xFF) << 24;
+    std::string zip64Records;
+    ziptest::Put32(zip64Records, 0x06064b50);
+    ziptest::Put32(zip64Records, 44);  // size of the rest of the record, low and high words
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put16(zip64Records, 45);
+    ziptest::Put16(zip64Records, 45);
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, 0);
+    for (int count = 0; count < 2; ++count) {
+        ziptest::Put32(zip64Records, 0xFFFF);
+        ziptest::Put32(zip64Records, 0);
+    }
+    ziptest::Put32(zip64Records, directorySize);
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, static_cast<std::uint32_t>(endAt - directorySize));
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, 0x07064b50);
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, static_cast<std::uint32_t>(endAt));
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, 1);
+    const std::string zip64 = plain.substr(0, endAt) + zip64Records + plain.substr(endAt);
+
+    // A count of 0xFFFF over a directory that holds fewer entries.
+    std::string shortDirectory = ziptest::Build({{"a", "a", 0}, {"b", "b", 0}});
+    for (const std::size_t at : {shortDirectory.size() - 14, shortDirectory.size() - 12}) {
+        shortDirectory[at] = '\xFF';
+        shortDirectory[at + 1] = '\xFF';
+    }
+
+    const struct {
+        const char* what;
+        const std::string& archive;
+        OpenStatus status;
+        std::size_t entries;
+    } cases[] = {
+        {"plain", plain, OpenStatus::kOk, 0xFFFF},
+        {"ZIP64 records", zip64, OpenStatus::kZip64, 0},
+        {"count larger than the directory", shortDirectory, OpenStatus::kZip64, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<Entry> entries;
+        EXPECT_EQ(ReadDirectory(reinterpret_cast<const std::uint8_t*>(c.archive.data()), c.archive.size(), entries),
+                  c.status)
+            << c.what;
+        EXPECT_EQ(entries.size(), c.entries) << c.what;
+    }
+}
+
 // ---- archives of other tools ----
 
 struct Tool { const char* what; const char* command; };
