@@ -40,7 +40,7 @@ private_apt() {
     -o "Dir::State::status=$top/apt/status" -o "Dir::Cache=$top/apt/cache" -o "Dir::Cache::archives=$top/debs"
     -o APT::Architecture=i386 -o APT::Architectures::=i386 -o APT::Architectures::=amd64
     -o Debug::NoLocking=1 -o APT::Sandbox::User=root -q=2)
-  apt-get "${apt_options[@]}" update >/dev/null 2>&1 || fail "cannot read the package lists of $site"
+  apt-get "${apt_options[@]}" update --error-on=any >/dev/null 2>&1 || fail "cannot read the package lists of $site"
 }
 
 if [ ! -f "$layer/.complete" ]; then
