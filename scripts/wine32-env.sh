@@ -15,6 +15,10 @@ wine32_env_start() {
   SETUP_WINE32_DIR=$(mktemp -d /tmp/setup-wine32.XXXXXX)
   export SETUP_WINE32_DIR
   started=$(date +%s)
+  if ! unshare --user --map-root-user --mount true 2>/dev/null; then
+    wine32_unavailable "this machine gives no private user and mount namespace (unshare)"
+    return 0
+  fi
   if ! out=$(bash "$root/scripts/wine32-fetch.sh"); then
     wine32_unavailable "$out"
     return 0
