@@ -42,6 +42,8 @@ wine32_env_start() {
   while [ ! -f "$SETUP_WINE32_DIR/env" ] && kill -0 "$SETUP_WINE32_PID" 2>/dev/null; do sleep 0.2; done
   if [ -f "$SETUP_WINE32_DIR/unavailable" ]; then
     wine32_unavailable "$(cat "$SETUP_WINE32_DIR/unavailable")"
+  elif [ -f "$SETUP_WINE32_DIR/broken" ]; then
+    echo "32-bit Wine is broken, the 32-bit end-to-end tests will fail: $(cat "$SETUP_WINE32_DIR/broken")"
   elif [ -f "$SETUP_WINE32_DIR/env" ]; then
     echo "32-bit Wine for the 32-bit end-to-end tests: $how, prefix ready in $(($(date +%s) - started)) s"
   else
