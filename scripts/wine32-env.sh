@@ -32,12 +32,10 @@ wine32_env_start() {
     emulator=$(sed -n 2p <<<"$out")
     how="under emulation ($("$emulator" --version | head -n 1))"
   fi
-  mkfifo "$SETUP_WINE32_DIR/hold"
-  unshare --user --map-root-user --mount bash "$root/scripts/wine32-session.sh" "$SETUP_WINE32_DIR" "$layer" \
-    $emulator <"$SETUP_WINE32_DIR/hold" >"$SETUP_WINE32_DIR/log" 2>&1 &
+  # The session also ends by itself once this shell is gone, even if it is killed outright.
+  unshare --user --map-root-user --mount bash "$root/scripts/wine32-session.sh" "$SETUP_WINE32_DIR" "$$" \
+    "$layer" $emulator </dev/null >"$SETUP_WINE32_DIR/log" 2>&1 &
   SETUP_WINE32_PID=$!
-  # The session ends when this end of the pipe closes, even if this shell is killed outright.
-  exec {SETUP_WINE32_HOLD}>"$SETUP_WINE32_DIR/hold"
   export SETUP_WINE32_PID
   while [ ! -f "$SETUP_WINE32_DIR/env" ] && kill -0 "$SETUP_WINE32_PID" 2>/dev/null; do sleep 0.2; done
   if [ -f "$SETUP_WINE32_DIR/unavailable" ]; then
@@ -60,10 +58,6 @@ wine32_unavailable() {
 # wine32_env_stop: ends the session (its prefix and display go with it) and removes the folder.
 wine32_env_stop() {
   set +e
-  if [ -n "${SETUP_WINE32_HOLD:-}" ]; then
-    exec {SETUP_WINE32_HOLD}>&-
-    unset SETUP_WINE32_HOLD
-  fi
   if [ -n "${SETUP_WINE32_PID:-}" ]; then
     kill -TERM "$SETUP_WINE32_PID" 2>/dev/null
     wait "$SETUP_WINE32_PID" 2>/dev/null

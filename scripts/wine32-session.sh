@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Runs inside the private user and mount namespace made by wine32-env.sh and holds it for the
 # 32-bit end-to-end tests, which enter it with nsenter:
-#   bash wine32-session.sh <folder> <layer> [emulator]
+#   bash wine32-session.sh <folder> <owner pid> <layer> [emulator]
 # The layer (wine32-fetch.sh) is laid over /usr/lib, so the 32-bit loader that wine64 starts for
 # 32-bit programs, /usr/lib/wine/wine, and its i386 libraries exist only in here. With an
 # emulator, this namespace's own binfmt_misc instance hands i386 programs to it. Then a Wine
 # prefix (created now, so it gets its 32-bit half) and a virtual display of its own are brought
-# up, their settings written to <folder>/env, and the session waits until its standard input
-# (a pipe held open by the test run) closes; the prefix and display go with it.
+# up, their settings written to <folder>/env, and the session lasts until it is stopped or its
+# owner (the test run's shell) is gone, however that ended; the prefix and display go with it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-dir=$1 layer=$2 emulator=${3:-}
+dir=$1 owner=$2 layer=$3 emulator=${4:-}
 unavailable() { echo "$*" >"$dir/unavailable"; exit 1; }
 
 if [ -n "$emulator" ]; then
@@ -37,4 +37,10 @@ for name in WINEPREFIX HOME DISPLAY SETUP_WINE64 WINEARCH WINEDEBUG WINEDLLOVERR
   printf 'export %s=%q\n' "$name" "${!name}"
 done >"$dir/env.part"
 mv "$dir/env.part" "$dir/env"
-read -r _ || true
+while kill -0 "$owner" 2>/dev/null; do
+  sleep 1 &
+  wait $!
+done
+# The owner went without stopping the session, so nobody else removes its folder.
+umount "$dir/binfmt" 2>/dev/null || true
+rm -rf "$dir"
