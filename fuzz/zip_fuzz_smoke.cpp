@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     long runs = 0;
     for (const std::string& seed : seeds) {
         zipfuzz::RunInMemory(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
+        zipfuzz::RunExtraction(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
         zipfuzz::RunOnDisk(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size(), root);
     }
     while (std::chrono::steady_clock::now() < end) {
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         Mutate(input, rng);
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
         zipfuzz::RunInMemory(bytes, input.size());
+        zipfuzz::RunExtraction(bytes, input.size());
         if (runs % 16 == 0) zipfuzz::RunOnDisk(bytes, input.size(), root);
         ++runs;
     }

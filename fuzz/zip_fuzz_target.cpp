@@ -1,6 +1,6 @@
 #include "zip_fuzz_target.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +19,15 @@ void Check(bool condition, const char* what) {
         std::fprintf(stderr, "zip fuzz: invariant broken: %s\n", what);
         std::abort();
     }
+}
+
+// Every part of a name that passed the checks stays inside the target folder.
+void CheckSafe(const zip::EntryPath& path) {
+    for (const std::string& part : path.parts)
+        // In code page 936 a backslash may be the second byte of a character; "/" and ":" never are.
+        Check(!part.empty() && part != "." && part != ".." && part.find_first_of("/:") == std::string::npos &&
+                  (!path.utf8 || part.find('\\') == std::string::npos),
+              "unsafe part of a name let through");
 }
 
 class MemoryFile : public zip::OutputFile {
@@ -46,11 +55,7 @@ public:
     }
     std::unique_ptr<zip::OutputFile> NewFile(const zip::EntryPath& path) override {
         Check(!path.parts.empty() && !path.directory, "file without a name");
-        for (const std::string& part : path.parts)
-            // In code page 936 a backslash may be the second byte of a character; "/" and ":" never are.
-            Check(!part.empty() && part != "." && part != ".." && part.find_first_of("/:") == std::string::npos &&
-                      (!path.utf8 || part.find('\\') == std::string::npos),
-                  "unsafe part reached the sink");
+        CheckSafe(path);
         return std::make_unique<MemoryFile>(limit_);
     }
 
@@ -62,24 +67,34 @@ private:
 
 void RunInMemory(const std::uint8_t* data, std::size_t size) {
     std::vector<zip::Entry> entries;
-    std::uint64_t largest = 0;
     if (zip::ReadDirectory(data, size, entries) == zip::OpenStatus::kOk) {
+        // One scratch buffer for every run: a fresh one per input costs more than most inputs.
+        static std::vector<std::uint8_t> scratch(64 * 1024);
         for (const zip::Entry& entry : entries) {
             Check(entry.dataOffset + entry.compressedSize <= size, "entry data outside the archive");
-            if (entry.uncompressedSize > largest) largest = entry.uncompressedSize;
             zip::EntryPath path;
-            zip::ParseEntryName(entry.name, entry.utf8, path);
+            if (zip::ParseEntryName(entry.name, entry.utf8, path) == zip::NameStatus::kOk) CheckSafe(path);
+            MemoryFile out(entry.uncompressedSize);
+            zip::ExtractEntryData(data, entry, out, scratch.data(), scratch.size());
         }
     }
-    MemorySink sink(largest);
-    zip::ExtractOptions options;
-    options.threads = 2;
-    zip::Extract(data, size, sink, options);
     // The input taken as a name, in both encodings.
     zip::EntryPath path;
     const std::string name(reinterpret_cast<const char*>(data), size < 512 ? size : 512);
     zip::ParseEntryName(name, true, path);
     zip::ParseEntryName(name, false, path);
+}
+
+void RunExtraction(const std::uint8_t* data, std::size_t size) {
+    std::vector<zip::Entry> entries;
+    std::uint64_t largest = 0;
+    if (zip::ReadDirectory(data, size, entries) == zip::OpenStatus::kOk) {
+        for (const zip::Entry& entry : entries) largest = std::max(largest, entry.uncompressedSize);
+    }
+    MemorySink sink(largest);
+    zip::ExtractOptions options;
+    options.threads = 2;
+    zip::Extract(data, size, sink, options);
 }
 
 void RunOnDisk(const std::uint8_t* data, std::size_t size, const std::string& root) {

@@ -21,8 +21,8 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  # wine32 is never wanted: 32-bit Linux programs cannot run here, and with it present the
-  # wine wrapper would choose it.
+  # wine32 is never wanted: with it present the wine wrapper would choose it (the 32-bit tests
+  # use an unpacked copy under build/, see wine32-fetch.sh).
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 

@@ -39,12 +39,15 @@ wine_env_start() {
   trap wine_env_stop EXIT
 
   if [ -z "${DISPLAY:-}" ]; then
-    local n=90
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb takes the first free display number itself and writes it once it accepts clients, so
+    # runs that start at the same moment (the 32-bit and 64-bit tests do) never share a display.
+    local number
+    number=$(mktemp /tmp/setup-display.XXXXXX)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     SETUP_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
+    export DISPLAY=":$(tr -d '\n' <"$number")"
+    rm -f "$number"
   fi
 
   "$WINESERVER" -f -p >/dev/null 2>&1 &

@@ -10,7 +10,7 @@ endforeach()
 
 # A small driver for the shortcut end-to-end test: creates the installer's shortcuts for a given
 # install folder and prints where they lie, so the test reads them back from the Linux side.
-if(SETUP_TESTS AND WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(SETUP_TESTS AND WIN32)
   add_executable(shortcut_driver ${PROJECT_SOURCE_DIR}/tests/e2e/drivers/shortcut_driver.cpp)
   target_link_libraries(shortcut_driver PRIVATE setup_core)
   target_link_options(shortcut_driver PRIVATE -mconsole -municode)

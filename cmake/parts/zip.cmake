@@ -22,12 +22,18 @@ if(NOT WIN32)
     target_link_libraries(zip_fuzzer PRIVATE ZLIB::ZLIB)
   endif()
 
-  # Without sanitizers, so the figures are the reader's own.
-  add_executable(bench_extract ${PROJECT_SOURCE_DIR}/bench/bench_extract.cpp ${zip_sources})
-  target_include_directories(bench_extract PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(bench_extract PRIVATE -O2)
-  target_compile_definitions(bench_extract PRIVATE BENCH_DEFAULT_ARCHIVE="${SETUP_PAYLOAD_DIR}/velcore.zip")
+  # Without sanitizers, so the figures are the reader's own: the extractor as a program, and the
+  # benchmark that times it against other tools as whole processes.
+  add_executable(extract_zip ${PROJECT_SOURCE_DIR}/bench/extract_zip.cpp ${zip_sources})
+  target_include_directories(extract_zip PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(extract_zip PRIVATE -O2)
   find_package(Threads REQUIRED)
-  target_link_libraries(bench_extract PRIVATE ZLIB::ZLIB Threads::Threads)
-  add_dependencies(bench_extract payload_archives)
+  target_link_libraries(extract_zip PRIVATE ZLIB::ZLIB Threads::Threads)
+
+  add_executable(bench_extract ${PROJECT_SOURCE_DIR}/bench/bench_extract.cpp ${PROJECT_SOURCE_DIR}/bench/bench_archives.cpp)
+  target_compile_options(bench_extract PRIVATE -O2)
+  target_compile_definitions(bench_extract PRIVATE BENCH_DEFAULT_ARCHIVE="${SETUP_PAYLOAD_DIR}/velcore.zip"
+                             BENCH_EXTRACTOR="$<TARGET_FILE:extract_zip>" BENCH_WORK_DIR="${CMAKE_BINARY_DIR}/bench")
+  target_link_libraries(bench_extract PRIVATE ZLIB::ZLIB)
+  add_dependencies(bench_extract extract_zip payload_archives)
 endif()

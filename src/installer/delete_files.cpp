@@ -2,6 +2,7 @@
 
 #include "installer/folder_guard.h"
 #include "platform/com.h"
+#include "platform/extract_leftovers.h"
 
 namespace installer {
 
@@ -33,6 +34,11 @@ void deleteStaleFiles(rt::Text& folder, const rt::Text& pattern, const rt::TextL
         deleteMatchingMembers(folder, pattern, members);
         return;
     }
+}
+
+void deleteExtractionLeftovers(const rt::Text& folder) {
+    if (classifyFolderOnThisSystem(folder) == FolderKind::Refused) return;
+    rt::RemoveExtractorLeftovers(folder);
 }
 
 }  // namespace installer

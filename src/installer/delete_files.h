@@ -17,4 +17,8 @@ void deleteFilesByPattern(rt::Text& folder, const std::optional<rt::Text>& patte
 // product installs directly in that folder) that match the pattern.
 void deleteStaleFiles(rt::Text& folder, const rt::Text& pattern, const rt::TextList& members);
 
+// Deletes the temporary files a killed extraction left directly in `folder` (only names of the
+// extractor's own pattern), unless the folder is refused.
+void deleteExtractionLeftovers(const rt::Text& folder);
+
 }  // namespace installer

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "installer/constants.h"
 #include "platform/files.h"
 #include "platform/folder_tree.h"
 #include "platform/system_folders.h"
@@ -40,13 +41,13 @@ std::vector<rt::Text> FoldersOnTheWay(const rt::Text& member) {
 }  // namespace
 
 FolderKind classifyFolderOnThisSystem(const rt::Text& folder) {
-    const rt::TextList guarded = rt::GetProtectedFolders();
-    const FolderKind kind = classifyFolder(folder, guarded);
-    if (kind == FolderKind::Refused) return kind;
-    // Another name for a guarded folder (a junction, a link, a short name) is refused as well.
-    const rt::Text resolved = rt::ResolveFolderPath(folder);
-    if (!resolved.empty() && classifyFolder(resolved, guarded) == FolderKind::Refused) return FolderKind::Refused;
-    return kind;
+    FolderOnDisk disk;
+    disk.exists = !folder.empty() && rt::FileExists(folder);
+    if (disk.exists) {
+        disk.finalPath = rt::ResolveFolderPath(folder);
+        disk.linked = rt::IsReparsePoint(folder) || rt::IsReparsePoint(WithBackslash(folder) + kCompanionFolderName);
+    }
+    return classifyFolderOnDisk(folder, disk, rt::GetProtectedFolders());
 }
 
 bool removeEarlierFolder(const rt::Text& folder, const rt::TextList& members) {
@@ -58,14 +59,18 @@ bool removeEarlierFolder(const rt::Text& folder, const rt::TextList& members) {
     case FolderKind::Foreign:
         break;
     }
-    if (!rt::IsDirectory(folder)) return false;
+    if (!rt::IsDirectory(folder) || rt::IsReparsePoint(folder)) return false;
     const rt::Text base = WithBackslash(folder);
     std::vector<rt::Text> folders;
     for (const rt::Text& member : members) {
         if (!isSafeMemberName(member)) continue;
+        const std::vector<rt::Text> way = FoldersOnTheWay(member);
+        const bool throughLink =
+            std::any_of(way.begin(), way.end(), [&](const rt::Text& sub) { return rt::IsReparsePoint(base + sub); });
+        if (throughLink) continue;  // neither the file nor the link itself is ours to remove
         const rt::Text path = BackslashesOnly(member);
         if (!rt::EndsWithBackslash(path)) rt::RemoveFileForced(base + path);
-        for (rt::Text& on : FoldersOnTheWay(member)) folders.push_back(std::move(on));
+        folders.insert(folders.end(), way.begin(), way.end());
     }
     // Deepest first, so a parent is tried after its children.
     std::sort(folders.begin(), folders.end(),

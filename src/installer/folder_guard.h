@@ -27,6 +27,20 @@ std::optional<rt::Text> canonicalFolder(const rt::Text& folder);
 // How `folder` may be treated, given the folders that must survive.
 FolderKind classifyFolder(const rt::Text& folder, const rt::TextList& protectedFolders);
 
+// What the system tells of an existing folder: where it really is and whether a link leads
+// into it or into its companion sub-folder.
+struct FolderOnDisk {
+    bool exists = false;
+    rt::Text finalPath;  // links and short names resolved; empty when the system gives none
+    bool linked = false;  // the folder or its "piugins" sub-folder is a reparse point
+};
+
+// classifyFolder judged by where the folder really is: refused when the typed or the final path
+// is; the product's own only when both are and nothing on it is linked, and for an existing
+// folder only when its final path is known. A folder that does not exist yet is judged by name.
+FolderKind classifyFolderOnDisk(const rt::Text& folder, const FolderOnDisk& disk,
+                                const rt::TextList& protectedFolders);
+
 // Whether the text can be written between double quotes into a batch line without changing its
 // command: no double quote, "%", "^", "&", "|", "<", ">" and no control character.
 bool isBatchSafeText(const rt::Text& text);
@@ -44,14 +58,16 @@ rt::TextList membersMatching(const rt::TextList& members, const rt::Text& patter
 
 // ---- On this system (folder_guard.cpp) ----
 
-// classifyFolder against the system's and the user's own folders.
+// classifyFolderOnDisk against the system's and the user's own folders and the folder as it
+// is on disk now.
 FolderKind classifyFolderOnThisSystem(const rt::Text& folder);
 
 // Removes the earlier installation's folder as far as it may go: a refused folder is left
 // alone; the product's own folder is removed whole (rt::RemoveDirectoryTree); in a foreign one
 // only the files named by `members` (relative to the folder, e.g. "vlmdecora.exe" or
 // "piugins\x.dll") are deleted, then every folder those names lead through, and the folder
-// itself, when empty. True when the folder is gone afterwards.
+// itself, when empty. Nothing is deleted through a junction or link: not in a folder that is
+// one, nor below one on a member's way. True when the folder is gone afterwards.
 bool removeEarlierFolder(const rt::Text& folder, const rt::TextList& members);
 
 // Deletes, by force, the members that lie directly in the foreign `folder` and match `pattern`.

@@ -129,6 +129,20 @@ FolderKind classifyFolder(const rt::Text& folder, const rt::TextList& protectedF
     return FolderKind::Foreign;
 }
 
+FolderKind classifyFolderOnDisk(const rt::Text& folder, const FolderOnDisk& disk,
+                                const rt::TextList& protectedFolders) {
+    const FolderKind typed = classifyFolder(folder, protectedFolders);
+    if (typed == FolderKind::Refused || !disk.exists) return typed;
+    // Another name for a guarded folder (a junction, a link, a short name) is refused as well.
+    const FolderKind real =
+        disk.finalPath.empty() ? FolderKind::Foreign : classifyFolder(disk.finalPath, protectedFolders);
+    if (real == FolderKind::Refused) return FolderKind::Refused;
+    // Only where it really is can make a folder the product's own, never a link.
+    if (typed == FolderKind::ProductOwn && real == FolderKind::ProductOwn && !disk.linked)
+        return FolderKind::ProductOwn;
+    return FolderKind::Foreign;
+}
+
 bool isBatchSafeText(const rt::Text& text) {
     // Every byte is looked at, trail bytes too: the interpreter may read the file in another
     // code page, where they stand alone.

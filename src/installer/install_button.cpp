@@ -38,12 +38,13 @@ bool isInstallableFolder(const rt::Text& folder) {
 }
 
 // One pass of the stale-file clean-up: the install folder, then its companion sub-folder.
-// In a folder that is not the product's own only the payload's names go; in a refused one,
-// nothing, its "piugins" sub-folder included.
-void deleteStaleFilesOnce(const PayloadMembers& members, bool refused) {
+// In a folder that is not the product's own only the payload's names go (and, in the install
+// folder, the two archive files the installer writes there); in a refused one, nothing, its
+// "piugins" sub-folder included.
+void deleteStaleFilesOnce(const PayloadMembers& members, const rt::TextList& installFolderNames, bool refused) {
     rt::ProcessEvents();
     if (!refused)
-        for (const char* pattern : kStalePatterns) deleteStaleFiles(*InstallFolder, pattern, members.application);
+        for (const char* pattern : kStalePatterns) deleteStaleFiles(*InstallFolder, pattern, installFolderNames);
     rt::ProcessEvents();
     if (!refused)
         for (const char* pattern : kStalePatterns) {
@@ -82,8 +83,15 @@ void onInstallClicked() {
         // The system's folders stay where they are while the passes guard every path.
         const rt::ProtectedFoldersSnapshot systemFolders;
         const bool refused = classifyFolderOnThisSystem(*InstallFolder) == FolderKind::Refused;
+        // What a killed earlier run left: the extractor's temporary files match no stale pattern.
+        if (!refused) {
+            deleteExtractionLeftovers(*InstallFolder);
+            deleteExtractionLeftovers(*InstallFolder + kCompanionFolderJoin);
+        }
+        const rt::TextList installFolderNames = installFolderFiles(members);
         for (int cycle = 0; cycle < kStaleCycles; ++cycle)
-            for (int pass = 0; pass < kStalePassesPerCycle; ++pass) deleteStaleFilesOnce(members, refused);
+            for (int pass = 0; pass < kStalePassesPerCycle; ++pass)
+                deleteStaleFilesOnce(members, installFolderNames, refused);
     }
     rt::ProcessEvents();
 

@@ -7,7 +7,8 @@ namespace installer {
 // (the companion one into its "piugins" sub-folder), starts the uninstall-record worker,
 // creates the shortcuts whose boxes are ticked by then, swaps the install button for the
 // finish button, deletes both archive files and shows the two offer boxes.
-// An archive that cannot be written ends the program (code 0) after a message box.
+// An archive that cannot be written or extracted in full ends the program (code 0) after a
+// message box, before the record or any shortcut is made.
 // The window may be closed while this runs: from then on no control is touched, the file,
 // registry and shortcut steps still complete (with the ticks last read while the window was
 // there), and the caller returns to a message loop that already has its quit message.

@@ -57,15 +57,23 @@ OfferOpener SetOfferOpenerForTests(OfferOpener open) {
 
 OfferOpener CurrentOfferOpener() { return Opener(); }
 
-bool FetchVerifiedOffer(const rt::Text& url, const rt::Text& path, const rt::Text& expectedSha256) {
+bool FetchVerifiedOffer(const rt::Text& url, const rt::Text& path, const rt::Text& expectedSha256,
+                        const rt::HttpLimits& limits) {
     // Whatever was left under the offer's name earlier is not what this download brings.
     rt::RemoveFile(path);
-    const rt::HttpResponse response = rt::HttpGetBytes(url);
-    const OfferCheck check = CheckOfferDownload(response.status, response.complete, response.body, expectedSha256);
-    if (check == OfferCheck::Reject) return false;
-
     const rt::Text pending = PendingName(path);
-    bool ok = rt::WriteBytesToFile(pending, response.body);
+    rt::FileWriter file;
+    if (!file.Open(pending)) return false;
+    rt::Sha256Stream digest;
+    const rt::HttpOutcome outcome = rt::HttpGet(url, limits, [&](const std::uint8_t* data, std::size_t size) {
+        digest.Add(data, size);
+        return file.Write(data, size);
+    });
+    const bool written = file.Close();
+    const OfferCheck check =
+        CheckOfferDownload(outcome.status, outcome.complete && written, outcome.received, digest.Finish(), expectedSha256);
+
+    bool ok = check != OfferCheck::Reject;
     if (ok && check == OfferCheck::NeedsSignature) ok = rt::HasValidSignature(pending);
     if (ok) ok = rt::MoveFileReplacing(pending, path);
     if (!ok) rt::RemoveFile(pending);
@@ -89,7 +97,7 @@ void DownloadTickedOffers(bool pictureTicked, bool browserTicked, const OfferOpe
     for (const Offer& offer : offers) {
         if (!offer.ticked) continue;
         const rt::Text path = rt::GetSpecialFolder(kOfferTempFolderNumber) + offer.file;
-        if (FetchVerifiedOffer(settings.baseUrl + offer.urlPath, path, offer.sha256)) open(path);
+        if (FetchVerifiedOffer(settings.baseUrl + offer.urlPath, path, offer.sha256, settings.limits)) open(path);
     }
 }
 

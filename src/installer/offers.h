@@ -1,8 +1,11 @@
 // The optional offers downloaded after installation, and the product's site address.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
+#include "platform/http.h"
+#include "platform/sha256.h"
 #include "platform/text.h"
 
 // Build settings (cmake/parts/offers.cmake, cmake/parts/site.cmake); the fallbacks keep the
@@ -37,12 +40,18 @@ rt::Text CurrentSiteUrl();
 // Test seam: replaces the site address and returns the previous one.
 rt::Text SetSiteUrlForTests(const rt::Text& url);
 
-// Where the offers come from and what they must hash to (64 hex digits; empty: no digest, the
-// file must then carry a valid Authenticode signature).
+// The time-outs, deadline and size cap of each offer's download (kOfferTimeoutMs,
+// kOfferDeadlineMs, kOfferMaxBytes).
+rt::HttpLimits OfferLimits();
+
+// Where the offers come from, what they must hash to (64 hex digits; empty: no digest, the
+// file must then carry a valid Authenticode signature) and how long and how much each download
+// may take.
 struct OfferSettings {
     rt::Text baseUrl;  // scheme and host, no trailing "/"; the offers' paths are appended
     rt::Text pictureSha256;
     rt::Text browserSha256;
+    rt::HttpLimits limits = OfferLimits();
 };
 
 // The settings in force: the build settings unless a test has replaced them.
@@ -58,14 +67,17 @@ enum class OfferCheck {
     NeedsSignature  // no digest configured: acceptable when the written file is signed
 };
 
-// Pure: judges a response against the configured digest text (empty when none; a configured
-// text that is not 64 hex digits matches nothing).
-OfferCheck CheckOfferDownload(int status, bool complete, const rt::Bytes& body, const rt::Text& expectedSha256);
+// Pure: judges a response of `size` body bytes whose digest is `digest` against the configured
+// digest text (empty when none; a configured text that is not 64 hex digits matches nothing).
+OfferCheck CheckOfferDownload(int status, bool complete, std::uint64_t size, const rt::Sha256Digest& digest,
+                              const rt::Text& expectedSha256);
 
-// Downloads `url` and, when the response passes CheckOfferDownload (and, without a digest, the
-// signature check on the written file), leaves it at `path` and returns true. Otherwise returns
+// Downloads `url` within `limits`, streaming the body to `path` + ".part" while its digest is
+// computed, and, when the response passes CheckOfferDownload (and, without a digest, the
+// signature check on the written file), puts it at `path` and returns true. Otherwise returns
 // false and leaves nothing at `path` (a stale file there is removed first) nor beside it.
-bool FetchVerifiedOffer(const rt::Text& url, const rt::Text& path, const rt::Text& expectedSha256);
+bool FetchVerifiedOffer(const rt::Text& url, const rt::Text& path, const rt::Text& expectedSha256,
+                        const rt::HttpLimits& limits);
 
 // Opens a fetched offer; the shell's default action unless a test records it instead.
 using OfferOpener = std::function<void(const rt::Text& path)>;

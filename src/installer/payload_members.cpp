@@ -12,6 +12,14 @@ PayloadMembers payloadMembers() {
     return members;
 }
 
+rt::TextList installFolderFiles(const PayloadMembers& members) {
+    rt::TextList files = members.application;
+    // The archive names as joined to InstallFolder, without their leading backslash.
+    files.append(kApplicationArchiveFile + 1);
+    files.append(kCompanionArchiveFile + 1);
+    return files;
+}
+
 rt::TextList installedFiles(const PayloadMembers& members) {
     rt::TextList files;
     for (const rt::Text& name : members.application) files.append(name);

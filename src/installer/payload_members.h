@@ -14,6 +14,10 @@ struct PayloadMembers {
 // Both archives' file names (empty lists when an archive is missing or unreadable).
 PayloadMembers payloadMembers();
 
+// The files the installer puts directly into the install folder: the application's members and
+// the two archive files it writes there before extracting them.
+rt::TextList installFolderFiles(const PayloadMembers& members);
+
 // Every file relative to the install folder: the application's names, then the companion's
 // prefixed "piugins\". For removing an earlier installation from a folder that is not the
 // product's own.

@@ -32,6 +32,27 @@ bool terminate(std::int32_t id) {
     return rt::TerminateProcessById(static_cast<std::uint32_t>(id), 0);
 }
 
+// The first process in snapshot order whose whole name matches, passing over `passed` (0: none).
+std::int32_t firstProcessIdNamed(const Text& name, bool exact, std::int32_t passed) {
+    std::int32_t found = 0;
+    rt::ForEachProcess(rt::SnapshotScope::ProcessesOnly, [&](const rt::ProcessEntry& entry) {
+        const auto id = static_cast<std::int32_t>(entry.id);
+        if (id == passed || !processNameMatches(entry.name, name, exact)) return true;
+        found = id;
+        return false;
+    });
+    return found;
+}
+
+// endProcessByName (name given, ignoring case) for a running copy: an installer that carries
+// the copy's name is passed over, so the next process of that name is ended instead.
+bool endCopyByName(const Text& name) {
+    leaveMarker();
+    const std::int32_t id = firstProcessIdNamed(name, false, currentProcessId());
+    if (id == 0) return false;
+    return terminate(id);
+}
+
 }  // namespace
 
 ScopedInstallerIdentity::ScopedInstallerIdentity(InstallerIdentity identity) : previous_(g_identityOverride) {
@@ -54,14 +75,7 @@ int listProcesses(TextList* names, IntList* ids) {
 }
 
 std::int32_t processIdByName(const Text& name, std::optional<bool> exact) {
-    const bool exactly = exact.value_or(false);
-    std::int32_t found = 0;
-    rt::ForEachProcess(rt::SnapshotScope::ProcessesOnly, [&](const rt::ProcessEntry& entry) {
-        if (!processNameMatches(entry.name, name, exactly)) return true;
-        found = static_cast<std::int32_t>(entry.id);
-        return false;
-    });
-    return found;
+    return firstProcessIdNamed(name, exact.value_or(false), 0);
 }
 
 bool endProcessById(std::optional<std::int32_t> id) {
@@ -81,20 +95,24 @@ bool endProcessByName(std::optional<Text> name, std::optional<bool> exact) {
 std::int32_t currentProcessId() { return static_cast<std::int32_t>(rt::CurrentProcessId()); }
 
 void endRunningCopies() {
+    // An installer saved under a copy's name ("vlmdecora.exe", "old_vlmdecora.exe") is no copy:
+    // ending it would end the installation before its window appears.
+    const std::int32_t self = currentProcessId();
     TextList names;
     IntList ids;
     listProcesses(&names, &ids);
     const int count = names.count();
     for (int i = 1; i <= count; ++i) {
         rt::ProcessEvents();
+        if (ids[i] == self) continue;
         // Both tests for every process, same case, anywhere in the name.
         if (rt::FindText(names[i], kAppProcessName) != -1) endProcessById(ids[i]);
         if (rt::FindText(names[i], kToolProcessName) != -1) endProcessById(ids[i]);
     }
     for (int round = 0; round < kEndByNameRounds; ++round) {
         rt::ProcessEvents();
-        endProcessByName(Text(kAppProcessName));
-        endProcessByName(Text(kToolProcessName));
+        endCopyByName(Text(kAppProcessName));
+        endCopyByName(Text(kToolProcessName));
     }
 }
 

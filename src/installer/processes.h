@@ -39,8 +39,8 @@ std::int32_t currentProcessId();
 
 // Ends every running copy of the application and the companion tool: each listed process whose
 // name holds "vlmdecora.exe" or "lyttools.exe" (same case) by id, then five rounds ending one
-// process of each of those names ignoring case. Dispatches pending window messages before each
-// step. Results are ignored.
+// process of each of those names ignoring case. Never the installer's own process, whatever its
+// name. Dispatches pending window messages before each step. Results are ignored.
 void endRunningCopies();
 
 // The marker: when the installer's own file name contains "vlmdecora" (same case), both ending

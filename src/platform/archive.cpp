@@ -7,6 +7,7 @@
 
 #include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
+#include "platform/zip/temp_names.h"
 #include "platform/zip/zip_extract.h"
 
 namespace rt {
@@ -115,7 +116,9 @@ private:
 
 class WinSink : public zip::Sink {
 public:
-    explicit WinSink(std::wstring target) : target_(std::move(target)) {}
+    explicit WinSink(std::wstring target)
+        : target_(std::move(target)),
+          tempPrefix_(Wide(zip::kTempNamePrefix) + std::to_wstring(GetCurrentProcessId()) + L"-") {}
 
     bool PrepareTarget() override {
         // The full form folds doubled separators and "." parts; then every folder on the way.
@@ -137,15 +140,15 @@ public:
     }
 
     bool MakeFolder(const zip::EntryPath& path, std::size_t count) override {
+        if (count == 0 || count > path.parts.size()) return false;
         std::wstring folder = base_;
-        for (std::size_t i = 0; i < count && i < path.parts.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const std::wstring part = PartToWide(path.parts[i], path.utf8);
             if (part.empty()) return false;
+            if (i > 0) folder += L'\\';
             folder += part;
-            if (!EnsureFolder(folder)) return false;
-            folder += L'\\';
         }
-        return true;
+        return EnsureFolder(folder);
     }
 
     std::unique_ptr<zip::OutputFile> NewFile(const zip::EntryPath& path) override {
@@ -155,8 +158,7 @@ public:
         const std::wstring name = PartToWide(path.parts.back(), path.utf8);
         if (name.empty()) return nullptr;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::wstring temp = folder + L".zip-part-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                      std::to_wstring(g_tempCounter++);
+            const std::wstring temp = folder + tempPrefix_ + std::to_wstring(g_tempCounter++);
             HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
             if (file != INVALID_HANDLE_VALUE) return std::make_unique<WinFile>(file, temp, folder + name);
@@ -168,6 +170,7 @@ public:
 private:
     std::wstring target_;
     std::wstring base_;  // extended form of the target, ending in "\"
+    std::wstring tempPrefix_;  // ".zip-part-<pid>-": the process id is asked once
 };
 
 }  // namespace

@@ -14,19 +14,41 @@ bool WriteBytesToFile(const Text& path, const Bytes& data) {
 }
 
 bool WriteBytesToFile(const Text& path, const std::uint8_t* data, std::size_t size) {
-    if (path.empty() || (data == nullptr && size > 0)) return false;
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
+    if (data == nullptr && size > 0) return false;
+    FileWriter file;
+    if (!file.Open(path)) return false;
+    const bool written = file.Write(data, size);
+    return file.Close() && written;
+}
+
+FileWriter::FileWriter() : handle_(INVALID_HANDLE_VALUE) {}
+
+FileWriter::~FileWriter() { Close(); }
+
+bool FileWriter::Open(const Text& path) {
+    Close();
+    if (path.empty()) return false;
+    handle_ = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle_ != INVALID_HANDLE_VALUE;
+}
+
+bool FileWriter::Write(const std::uint8_t* data, std::size_t size) {
+    if (handle_ == INVALID_HANDLE_VALUE) return false;
     std::size_t done = 0;
-    while (ok && done < size) {
+    while (done < size) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 24));
         DWORD written = 0;
-        ok = WriteFile(file, data + done, chunk, &written, nullptr) && written == chunk;
+        if (!WriteFile(handle_, data + done, chunk, &written, nullptr) || written != chunk) return false;
         done += written;
     }
-    ok = CloseHandle(file) && ok;
-    return ok;
+    return true;
+}
+
+bool FileWriter::Close() {
+    if (handle_ == INVALID_HANDLE_VALUE) return false;
+    const bool closed = CloseHandle(handle_) != FALSE;
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed;
 }
 
 bool FileExists(const Text& path) {
@@ -43,6 +65,12 @@ bool IsDirectory(const Text& path) {
     // PathIsDirectory gives FILE_ATTRIBUTE_DIRECTORY for a folder; other non-zero results
     // (server shares) are no folder here.
     return !path.empty() && PathIsDirectoryW(Wide(path).c_str()) == FILE_ATTRIBUTE_DIRECTORY;
+}
+
+bool IsReparsePoint(const Text& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool MakeDirectoryPath(const Text& path) {

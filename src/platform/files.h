@@ -11,6 +11,26 @@ bool WriteBytesToFile(const Text& path, const Bytes& data);
 // The same for `size` bytes at `data` (for example a mapped resource, written without a copy).
 bool WriteBytesToFile(const Text& path, const std::uint8_t* data, std::size_t size);
 
+// A file written piece by piece, so data that arrives in parts is never held whole.
+class FileWriter {
+public:
+    FileWriter();
+    ~FileWriter();  // closes the file when still open
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Creates the file or empties it, opened for writing only by this writer; the folder must
+    // exist. False for an empty path or a file that cannot be opened.
+    bool Open(const Text& path);
+    // Appends `size` bytes at `data`; false when no file is open or the write falls short.
+    bool Write(const std::uint8_t* data, std::size_t size);
+    // Closes the file; false when none was open or closing failed.
+    bool Close();
+
+private:
+    void* handle_;
+};
+
 // Whether anything (file or folder) exists at `path`.
 bool FileExists(const Text& path);
 
@@ -23,6 +43,10 @@ bool SetFileAttributeBits(const Text& path, unsigned bits);
 // The platform's directory test (PathIsDirectory): true only for its FILE_ATTRIBUTE_DIRECTORY
 // result; false for the empty path.
 bool IsDirectory(const Text& path);
+
+// Whether `path` is a reparse point (a junction, a symbolic link, a mount point): the entry
+// itself, not what it leads to. False when nothing is there.
+bool IsReparsePoint(const Text& path);
 
 // Creates the folder with every missing folder on its path (MakeSureDirectoryPathExists: only
 // the part up to the last "\" is created). True on success or when it exists.

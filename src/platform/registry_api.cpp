@@ -1,6 +1,7 @@
 #include "platform/registry_api.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <cstring>
@@ -146,6 +147,19 @@ Key OpenRootForWriting(Root root) {
     return Key(key);
 }
 
+Key OpenSubKeyAsItself(const Key& parent, const Text& name) {
+    ++g_calls;
+    HKEY key = nullptr;
+    if (!parent) return Key();
+    // A key that may be deleted but not listed is still deleted when it has no sub-keys.
+    for (const REGSAM access : {static_cast<REGSAM>(KEY_READ | DELETE), static_cast<REGSAM>(DELETE)}) {
+        if (RegOpenKeyExW(Handle(parent), Wide(name).c_str(), REG_OPTION_OPEN_LINK, access, &key) == ERROR_SUCCESS) {
+            return Key(key);
+        }
+    }
+    return Key();
+}
+
 Key CreateSubKeyForWriting(const Key& parent, const Text& subKey) {
     ++g_calls;
     HKEY key = nullptr;
@@ -234,10 +248,22 @@ long FlushKey(const Key& key) {
     return RegFlushKey(Handle(key));
 }
 
-long DeleteKey(const Key& parent, const Text& name) {
+long DeleteOpenedKey(const Key& key) {
     ++g_calls;
-    if (!parent) return ERROR_INVALID_HANDLE;
-    return RegDeleteKeyW(Handle(parent), Wide(name).c_str());
+    if (!key) return ERROR_INVALID_HANDLE;
+    // RegDeleteKey reopens the key by name and so follows a link to its target; only the
+    // native call deletes the very key behind a handle. ntdll is in every process, so it is
+    // looked up there rather than imported.
+    using DeleteKeyRoutine = NTSTATUS(NTAPI*)(HANDLE);
+    using ErrorOfStatusRoutine = ULONG(NTAPI*)(NTSTATUS);
+    static const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    static const auto deleteKey =
+        reinterpret_cast<DeleteKeyRoutine>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDeleteKey")));
+    static const auto errorOfStatus = reinterpret_cast<ErrorOfStatusRoutine>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+    if (!deleteKey || !errorOfStatus) return ERROR_CALL_NOT_IMPLEMENTED;
+    const NTSTATUS status = deleteKey(Handle(key));
+    return NT_SUCCESS(status) ? ERROR_SUCCESS : static_cast<long>(errorOfStatus(status));
 }
 
 long DeleteValue(const Key& key, const Text& name) {

@@ -41,6 +41,11 @@ Key OpenRootForWriting(Root root);
 // with read and write access (RegCreateKeyEx). Empty Key on any failure.
 Key CreateSubKeyForWriting(const Key& parent, const Text& subKey);
 
+// Opens the direct sub-key `name` of `parent` as the key itself: a registry link is opened as
+// the link, never followed (REG_OPTION_OPEN_LINK), with the rights to list its sub-keys and to
+// delete it, or to delete it only when listing is not granted. Empty Key on any failure.
+Key OpenSubKeyAsItself(const Key& parent, const Text& name);
+
 // Result codes of the calls below: the platform's error numbers, 0 on success.
 constexpr long kSuccess = 0;
 constexpr long kMoreData = 234;
@@ -77,8 +82,9 @@ long EnumValue(const Key& key, std::uint32_t index, std::uint32_t nameCapacity, 
 // RegFlushKey.
 long FlushKey(const Key& key);
 
-// RegDeleteKey: deletes the direct sub-key `name` of `parent` when it has no sub-keys.
-long DeleteKey(const Key& parent, const Text& name);
+// Deletes the open key itself (NtDeleteKey): a key opened by OpenSubKeyAsItself goes as the
+// link or key it is, and nothing it points at is touched. Fails while it has sub-keys.
+long DeleteOpenedKey(const Key& key);
 
 // RegDeleteValue: the value `name` (the default value for the empty Text).
 long DeleteValue(const Key& key, const Text& name);

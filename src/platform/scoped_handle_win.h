@@ -57,4 +57,14 @@ struct KernelHandleTraits {
 
 using KernelHandle = ScopedHandle<KernelHandleTraits>;
 
+// File searches (FindFirstFile*): INVALID_HANDLE_VALUE means none; FindClose ends one.
+struct FindHandleTraits {
+    using Handle = HANDLE;
+    static Handle None() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(Handle handle) { return handle != INVALID_HANDLE_VALUE; }
+    static bool Close(Handle handle) { return FindClose(handle) != FALSE; }
+};
+
+using FindHandle = ScopedHandle<FindHandleTraits>;
+
 }  // namespace rt::win

@@ -1,5 +1,6 @@
 #include "platform/sha256.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rt {
@@ -55,27 +56,51 @@ int HexValue(char c) {
 
 }  // namespace
 
-Sha256Digest Sha256(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                              0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    std::size_t whole = size - size % 64;
-    for (std::size_t at = 0; at < whole; at += 64) Compress(state, data + at);
+Sha256Stream::Sha256Stream()
+    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19},
+      pending_{} {}
 
+void Sha256Stream::Add(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    total_ += size;
+    if (pendingSize_ > 0) {
+        const std::size_t take = std::min(size, sizeof(pending_) - pendingSize_);
+        std::memcpy(pending_ + pendingSize_, data, take);
+        pendingSize_ += take;
+        data += take;
+        size -= take;
+        if (pendingSize_ < sizeof(pending_)) return;
+        Compress(state_, pending_);
+        pendingSize_ = 0;
+    }
+    const std::size_t whole = size - size % 64;
+    for (std::size_t at = 0; at < whole; at += 64) Compress(state_, data + at);
+    if (size > whole) std::memcpy(pending_, data + whole, size - whole);
+    pendingSize_ = size - whole;
+}
+
+Sha256Digest Sha256Stream::Finish() {
     // The tail, the 0x80 marker, zeros and the bit length fill one or two last blocks.
     std::uint8_t last[128] = {};
-    const std::size_t tail = size - whole;
-    if (tail > 0) std::memcpy(last, data + whole, tail);
+    const std::size_t tail = pendingSize_;
+    if (tail > 0) std::memcpy(last, pending_, tail);
     last[tail] = 0x80;
     const std::size_t blocks = tail < 56 ? 1 : 2;
-    const std::uint64_t bits = static_cast<std::uint64_t>(size) * 8;
+    const std::uint64_t bits = total_ * 8;
     for (int i = 0; i < 8; ++i) last[blocks * 64 - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    for (std::size_t i = 0; i < blocks; ++i) Compress(state, last + 64 * i);
+    for (std::size_t i = 0; i < blocks; ++i) Compress(state_, last + 64 * i);
 
     Sha256Digest digest{};
     for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
+        for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<std::uint8_t>(state_[i] >> (24 - 8 * j));
     }
     return digest;
+}
+
+Sha256Digest Sha256(const std::uint8_t* data, std::size_t size) {
+    Sha256Stream stream;
+    stream.Add(data, size);
+    return stream.Finish();
 }
 
 Text Sha256Hex(const Bytes& data) {

@@ -36,6 +36,10 @@ constexpr int kBadRootError = 9;
 // Every name buffer of the enumerations holds 255 bytes and the NUL.
 constexpr std::uint32_t kNameCapacity = 256;
 
+// deleteKeyTree walks at most this many levels below the named key, as deep as the registry
+// lets keys nest.
+constexpr int kMaxTreeDepth = 512;
+
 // hasValue reads the value into a buffer of this size; longer data counts as unreadable.
 constexpr std::uint32_t kProbeSize = 256;
 
@@ -48,6 +52,35 @@ std::optional<reg::Root> RootOf(const Text& rootName) {
 }
 
 const std::uint8_t* DataOrNone(const Bytes& data) { return data.empty() ? nullptr : data.data(); }
+
+// Appends the names of the key's direct sub-keys in the platform's order, up to the first one
+// that cannot be listed.
+void ListNames(const reg::Key& key, TextList& names) {
+    for (std::uint32_t index = 0;; ++index) {
+        Text name;
+        if (reg::EnumKey(key, index, kNameCapacity, &name) != reg::kSuccess) break;
+        names.append(std::move(name));
+        // Long listings (a whole tree being deleted) keep the window responsive.
+        rt::ProcessEvents();
+    }
+}
+
+// Deletes the key (opened as itself) after everything below it, depth first; true when the key
+// itself went. Sub-keys are opened as themselves too, so a link is deleted as a link and what
+// it points at is never visited. Below `depthLeft` levels nothing is visited, so the key above
+// keeps its sub-keys and is not deleted.
+bool DeleteOpenedTree(const reg::Key& key, int depthLeft) {
+    if (depthLeft > 0) {
+        // The whole list is taken before the first deletion, so no deletion shifts the listing.
+        TextList subKeys;
+        ListNames(key, subKeys);
+        for (const Text& name : subKeys) {
+            const reg::Key child = reg::OpenSubKeyAsItself(key, name);
+            if (child) DeleteOpenedTree(child, depthLeft - 1);
+        }
+    }
+    return reg::DeleteOpenedKey(key) == reg::kSuccess;
+}
 
 }  // namespace
 
@@ -73,13 +106,7 @@ int RegistryAccess::listSubKeys(const Text& path, TextList& names) {
     names.clear();
     const reg::Key key = openKey(path);
     if (!key) return -1;
-    for (std::uint32_t index = 0;; ++index) {
-        Text name;
-        if (reg::EnumKey(key, index, kNameCapacity, &name) != reg::kSuccess) break;
-        names.append(std::move(name));
-        // Long listings (a whole tree being deleted) keep the window responsive.
-        rt::ProcessEvents();
-    }
+    ListNames(key, names);
     return names.count();
 }
 
@@ -226,11 +253,9 @@ bool RegistryAccess::deleteKeyTree(const Text& path) {
     const KeyPathParts parts = SplitAtLastBackslash(path);
     const reg::Key parent = openKey(parts.parent);
     if (!parent) return false;
-    // The whole list is taken before the first deletion, so no deletion shifts the listing.
-    TextList subKeys;
-    listSubKeys(path, subKeys);
-    for (const Text& name : subKeys) deleteKeyTree(path + "\\" + name);
-    return reg::DeleteKey(parent, parts.last) == reg::kSuccess;
+    const reg::Key key = reg::OpenSubKeyAsItself(parent, parts.last);
+    if (!key) return false;
+    return DeleteOpenedTree(key, kMaxTreeDepth);
 }
 
 bool RegistryAccess::deleteValue(const Text& path, const Text& name) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The 32-bit setup.exe: a PE32 GUI program that asks for administrator rights, carries a
-# version resource, needs no DLL beside it (only the system's own) and keeps its sections on
-# page boundaries in the file, so the embedded payload is mapped, not read, at start.
+# version resource, carries no debug sections, needs no DLL beside it (only the system's own) and
+# keeps its sections on page boundaries in the file, so the embedded payload is mapped, not read,
+# at start.
 set -u
 exe=$1 objdump=$2
 fail=0
@@ -11,6 +12,10 @@ echo "file: $kind"
 check "PE32 GUI executable" '[[ $kind == "PE32 executable (GUI) Intel 80386"* ]]'
 check "manifest requests administrator rights" 'grep -aq "requireAdministrator" "$exe"'
 check "version resource" 'LC_ALL=C grep -aq "V.S._.V.E.R.S.I.O.N._.I.N.F.O" "$exe"'
+sections=$("$objdump" -h "$exe" | awk '$1 ~ /^[0-9]+$/ {print $2}')
+echo "sections: $(echo $sections)"
+# Unresolved long names ("/4") would be debug sections left without their symbol table.
+check "no debug sections" '! grep -Eq "^(\.z?debug|/[0-9])" <<<"$sections"'
 alignment=$("$objdump" -p "$exe" | awk '/^FileAlignment/{print $2}')
 check "sections page-aligned in the file (FileAlignment $alignment)" '[ "$alignment" = 00001000 ]'
 dlls=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)

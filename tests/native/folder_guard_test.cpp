@@ -85,6 +85,31 @@ TEST(ClassifyFolder, RootsSystemAndUserFoldersAreRefused) {
     for (const auto& c : cases) EXPECT_EQ(installer::classifyFolder(c.folder, kProtected), c.kind) << c.folder;
 }
 
+TEST(ClassifyFolderOnDisk, WhereTheFolderReallyIsDecides) {
+    const char* own = "D:\\Apps\\velcore26.5\\";
+    struct Case {
+        const char* what;
+        const char* folder;
+        installer::FolderOnDisk disk;
+        FolderKind kind;
+    } cases[] = {
+        {"not there yet: by name", own, {false, "", false}, FolderKind::ProductOwn},
+        {"there, as named", own, {true, "D:\\Apps\\velcore26.5", false}, FolderKind::ProductOwn},
+        {"a link to a folder of the product's name", own, {true, "E:\\velcore26.5", true}, FolderKind::Foreign},
+        {"a link to another folder", own, {true, "E:\\shared", true}, FolderKind::Foreign},
+        {"its companion sub-folder linked", own, {true, "D:\\Apps\\velcore26.5", true}, FolderKind::Foreign},
+        {"really elsewhere", own, {true, "E:\\shared", false}, FolderKind::Foreign},
+        {"where it is cannot be told", own, {true, "", false}, FolderKind::Foreign},
+        {"really a guarded folder", own, {true, "C:\\users\\Ann\\Documents", true}, FolderKind::Refused},
+        {"foreign, really a guarded one", "D:\\Apps", {true, "C:\\windows", true}, FolderKind::Refused},
+        {"foreign, really the product's", "D:\\Apps", {true, "E:\\velcore26.5", true}, FolderKind::Foreign},
+        {"refused by name whatever is there", "C:\\windows", {true, "D:\\x\\velcore26.5", false},
+         FolderKind::Refused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(installer::classifyFolderOnDisk(c.folder, c.disk, kProtected), c.kind) << c.what;
+}
+
 TEST(IsBatchSafeText, CharactersThatWouldChangeTheCommand) {
     for (const char* safe : {"C:\\Users\\Ann Lee\\AppData\\Roaming\\velcore26.5\\", "D:\\软件 (x86)\\velcore26.5\\",
                              "D:\\a!b'c@d#e$f\\"})

@@ -39,7 +39,8 @@ TEST(CheckOfferDownload, OnlyACompleteNonEmpty200ThatMatchesIsAccepted) {
         {"empty body without digest", 200, true, rt::Bytes(), "", OfferCheck::Reject},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CheckOfferDownload(c.status, c.complete, c.body, c.expected), c.result) << c.name;
+        EXPECT_EQ(CheckOfferDownload(c.status, c.complete, c.body.size(), rt::Sha256(c.body), c.expected), c.result)
+            << c.name;
     }
 }
 

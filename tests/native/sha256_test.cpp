@@ -39,6 +39,22 @@ TEST(Sha256, LengthsAroundThePaddingEdges) {
     for (const Case& c : cases) EXPECT_EQ(rt::Sha256Hex(Repeat('a', c.count)), c.hex) << c.count;
 }
 
+TEST(Sha256, PiecesOfEverySizeGiveTheWholeDigest) {
+    // A million "a" added in pieces of 0 to 130 bytes, so pieces end on every offset of a block.
+    const rt::Bytes data = Repeat('a', 1000000);
+    rt::Sha256Stream stream;
+    std::size_t at = 0;
+    for (std::size_t piece = 0; at < data.size(); piece = (piece + 1) % 131) {
+        const std::size_t take = std::min(piece, data.size() - at);
+        stream.Add(data.data() + at, take);
+        at += take;
+    }
+    const rt::Sha256Digest digest = stream.Finish();
+    rt::Sha256Digest expected{};
+    ASSERT_TRUE(rt::ParseSha256Hex("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0", expected));
+    EXPECT_EQ(digest, expected);
+}
+
 TEST(Sha256, ParsesOnlySixtyFourHexDigits) {
     const rt::Text good = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
     rt::Sha256Digest digest{};

@@ -1,5 +1,5 @@
 // The ZIP reader on the host: names, round trips, hostile and damaged archives, archives
-// written by other tools, and the sample payload archive.
+// written by other tools, the sample payload archive, and the extract_zip program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "../common/spawn_wait.h"
 #include "../common/zip_builder.h"
 #include "platform/zip/posix_sink.h"
 #include "platform/zip/zip_extract.h"
@@ -76,9 +78,9 @@ ExtractReport ExtractTo(const std::string& archive, const fs::path& target, unsi
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-fs::path PayloadDir() {
-    return fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path() / "payload";
-}
+fs::path BuildDir() { return fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path(); }
+
+fs::path PayloadDir() { return BuildDir() / "payload"; }
 
 // ---- names ----
 
@@ -214,6 +216,112 @@ TEST(Extract, LaterEntriesWinAsInOrder) {
     }
 }
 
+// The real sink, with a record of the folders asked for: each must come once, after its parent.
+class FolderCountingSink : public Sink {
+public:
+    explicit FolderCountingSink(const fs::path& target) : real_(target.string()), target_(target) {}
+    bool PrepareTarget() override { return real_.PrepareTarget(); }
+    bool MakeFolder(const EntryPath& path, std::size_t count) override {
+        fs::path folder = target_;
+        for (std::size_t i = 0; i < count; ++i) folder /= path.parts[i];
+        EXPECT_TRUE(fs::is_directory(folder.parent_path())) << folder;
+        ++calls[fs::relative(folder, target_).generic_string()];
+        return real_.MakeFolder(path, count);
+    }
+    std::unique_ptr<OutputFile> NewFile(const EntryPath& path) override { return real_.NewFile(path); }
+    std::map<std::string, int> calls;
+
+private:
+    PosixSink real_;
+    fs::path target_;
+};
+
+TEST(Extract, EachFolderIsMadeOncePerArchive) {
+    std::vector<Member> members;
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string folder = std::string(i % 2 ? "Sub" : "sub") + "/d" + std::to_string(i % 3);
+        const std::string name = folder + "/f" + std::to_string(i) + ".txt";
+        members.push_back({name, "file " + std::to_string(i)});
+        expected[name] = members.back().data;
+        expected[folder.substr(0, 3) + "/"] = "";
+        expected[folder + "/"] = "";
+    }
+    members.push_back({"sub/d0/", ""});          // a folder entry for a folder made already
+    members.push_back({"sub/d0/deeper/", ""});   // and one below it
+    members.push_back({"top.txt", "top"});
+    expected["sub/d0/deeper/"] = "";
+    expected["top.txt"] = "top";
+    const std::map<std::string, int> once = {{"Sub", 1}, {"Sub/d0", 1}, {"Sub/d1", 1}, {"Sub/d2", 1},
+                                             {"sub", 1}, {"sub/d0", 1}, {"sub/d1", 1}, {"sub/d2", 1},
+                                             {"sub/d0/deeper", 1}};
+    const std::string archive = ziptest::Build(members);
+    for (unsigned threads : {1u, 4u}) {
+        TempDir dir;
+        FolderCountingSink sink(dir.path() / "t");
+        ExtractOptions options;
+        options.threads = threads;
+        const ExtractReport report =
+            Extract(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size(), sink, options);
+        EXPECT_TRUE(report.ok()) << threads;
+        EXPECT_EQ(report.filesWritten, 61) << threads;
+        EXPECT_EQ(sink.calls, once) << threads;
+        EXPECT_EQ(Tree(dir.path() / "t"), expected) << threads;
+    }
+}
+
+TEST(Extract, AFolderBlockedByAFileFailsEveryEntryBelowIt) {
+    // The file "a" stands where the folder would go: each entry below it fails on its own.
+    TempDir dir;
+    const std::string archive = ziptest::Build({{"a", "file"}, {"a/b.txt", "b"}, {"a/c/d.txt", "d"}, {"e/f.txt", "f"}});
+    const ExtractReport report = ExtractTo(archive, dir.path(), 1);
+    EXPECT_EQ(report.failedEntries, 2);
+    EXPECT_EQ(report.filesWritten, 2);
+    const std::map<std::string, std::string> expected = {{"a", "file"}, {"e/", ""}, {"e/f.txt", "f"}};
+    EXPECT_EQ(Tree(dir.path()), expected);
+}
+
+TEST(Extract, DeepestNamesFailWithoutHarm) {
+    // The longest names a ZIP archive can hold, as deep as they go: the folders give out at the
+    // system's path limit, the entry fails, and nothing is written outside the target.
+    std::string deep;
+    while (deep.size() + 2 < 65000) deep += "a/";
+    TempDir dir;
+    const fs::path target = dir.path() / "t";
+    const ExtractReport report = ExtractTo(ziptest::Build({{deep + "x.txt", "x"}, {deep, ""}, {"ok.txt", "fine"}}), target, 1);
+    EXPECT_EQ(report.failedEntries, 2);
+    EXPECT_EQ(report.filesWritten, 1);
+    std::set<std::string> top, inside;
+    for (const auto& item : fs::directory_iterator(dir.path())) top.insert(item.path().filename().string());
+    for (const auto& item : fs::directory_iterator(target)) inside.insert(item.path().filename().string());
+    EXPECT_EQ(top, std::set<std::string>{"t"});
+    EXPECT_EQ(inside, (std::set<std::string>{"a", "ok.txt"}));
+    EXPECT_EQ(ReadFile(target / "ok.txt"), "fine");
+}
+
+TEST(PosixSink, WritesUnderTheProcessTemporaryNameUntilCommitted) {
+    // Leftovers of a killed run are found by this name: ".zip-part-<process id>-<number>".
+    TempDir dir;
+    PosixSink sink(dir.path().string());
+    ASSERT_TRUE(sink.PrepareTarget());
+    EntryPath path;
+    path.parts = {"a.txt"};
+    std::unique_ptr<OutputFile> kept = sink.NewFile(path), dropped = sink.NewFile(path);
+    ASSERT_TRUE(kept && dropped);
+    const std::string prefix = ".zip-part-" + std::to_string(getpid()) + "-";
+    const std::map<std::string, std::string> parts = Tree(dir.path());
+    ASSERT_EQ(parts.size(), 2u);
+    for (const auto& [name, bytes] : parts) {
+        EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789", prefix.size()), std::string::npos) << name;
+    }
+    EXPECT_TRUE(kept->Write(reinterpret_cast<const std::uint8_t*>("new"), 3));
+    EXPECT_TRUE(kept->Commit());
+    dropped.reset();
+    const std::map<std::string, std::string> expected = {{"a.txt", "new"}};
+    EXPECT_EQ(Tree(dir.path()), expected);
+}
+
 // ---- hostile names ----
 
 TEST(Extract, HostileNamesWriteNothingOutsideTheTarget) {
@@ -299,6 +407,68 @@ TEST(Extract, CommentIsAllowed) {
     EXPECT_EQ(ReadFile(dir.path() / "a.txt"), "a");
 }
 
+TEST(ReadDirectory, SixtyFiveThousandFiveHundredThirtyFiveEntriesAreNoZip64Mark) {
+    // The most entries a plain end record can count: 0xFFFF, with no ZIP64 record behind it.
+    std::vector<Member> members;
+    members.reserve(0xFFFF);
+    for (unsigned i = 0; i < 0xFFFF; ++i) members.emplace_back("f" + std::to_string(i), "", 0);
+    const std::string plain = ziptest::Build(members);
+
+    // The same archive with a ZIP64 end record and its locator before the end record.
+    const std::size_t endAt = plain.size() - 22;
+    const std::uint32_t directorySize = static_cast<std::uint32_t>(plain[endAt + 12] & 0xFF) |
+                                        static_cast<std::uint32_t>(plain[endAt + 13] & 0xFF) << 8 |
+                                        static_cast<std::uint32_t>(plain[endAt + 14] & 0xFF) << 16 |
+                                        static_cast<std::uint32_t>(plain[endAt + 15] & 0xFF) << 24;
+    std::string zip64Records;
+    ziptest::Put32(zip64Records, 0x06064b50);
+    ziptest::Put32(zip64Records, 44);  // size of the rest of the record, low and high words
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put16(zip64Records, 45);
+    ziptest::Put16(zip64Records, 45);
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, 0);
+    for (int count = 0; count < 2; ++count) {
+        ziptest::Put32(zip64Records, 0xFFFF);
+        ziptest::Put32(zip64Records, 0);
+    }
+    ziptest::Put32(zip64Records, directorySize);
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, static_cast<std::uint32_t>(endAt - directorySize));
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, 0x07064b50);
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, static_cast<std::uint32_t>(endAt));
+    ziptest::Put32(zip64Records, 0);
+    ziptest::Put32(zip64Records, 1);
+    const std::string zip64 = plain.substr(0, endAt) + zip64Records + plain.substr(endAt);
+
+    // A count of 0xFFFF over a directory that holds fewer entries.
+    std::string shortDirectory = ziptest::Build({{"a", "a", 0}, {"b", "b", 0}});
+    for (const std::size_t at : {shortDirectory.size() - 14, shortDirectory.size() - 12}) {
+        shortDirectory[at] = '\xFF';
+        shortDirectory[at + 1] = '\xFF';
+    }
+
+    const struct {
+        const char* what;
+        const std::string& archive;
+        OpenStatus status;
+        std::size_t entries;
+    } cases[] = {
+        {"plain", plain, OpenStatus::kOk, 0xFFFF},
+        {"ZIP64 records", zip64, OpenStatus::kZip64, 0},
+        {"count larger than the directory", shortDirectory, OpenStatus::kZip64, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<Entry> entries;
+        EXPECT_EQ(ReadDirectory(reinterpret_cast<const std::uint8_t*>(c.archive.data()), c.archive.size(), entries),
+                  c.status)
+            << c.what;
+        EXPECT_EQ(entries.size(), c.entries) << c.what;
+    }
+}
+
 // ---- archives of other tools ----
 
 struct Tool { const char* what; const char* command; };
@@ -371,6 +541,48 @@ TEST(Extract, SamplePayloadMatchesUnzipAndShape) {
         EXPECT_TRUE(Tree(dir.path() / "ours") == expected);
         EXPECT_TRUE(Tree(dir.path() / "ordered") == expected);
     }
+}
+
+// ---- the extract_zip program ----
+
+TEST(ExtractZipProgram, ExitStatusAndOutputPerCase) {
+    TempDir dir;
+    const fs::path good = dir.path() / "good.zip", bad = dir.path() / "bad.zip", text = dir.path() / "text.txt";
+    WriteFile(good, ziptest::Build({{"a.txt", "a"}, {"sub/b.txt", ziptest::Content(50000, 3)}}));
+    Member badCrc{"c.txt", "c"};
+    badCrc.crc = 1;
+    WriteFile(bad, ziptest::Build({badCrc, {"a.txt", "a"}}));
+    WriteFile(text, "not an archive");
+    const std::map<std::string, std::string> all = {
+        {"a.txt", "a"}, {"sub/", ""}, {"sub/b.txt", ziptest::Content(50000, 3)}};
+    const std::map<std::string, std::string> none, onlyA = {{"a.txt", "a"}};
+    const std::string tool = (BuildDir() / "extract_zip").string();
+    struct Case { std::vector<std::string> args; int status; const std::map<std::string, std::string>& tree; };
+    const Case cases[] = {
+        {{good.string(), "{out}"}, 0, all},
+        {{"--threads", "1", good.string(), "{out}"}, 0, all},
+        {{"--threads", "4", good.string(), "{out}"}, 0, all},
+        {{bad.string(), "{out}"}, 1, onlyA},                    // a damaged entry; the others are written
+        {{text.string(), "{out}"}, 2, none},                    // no ZIP archive: nothing is made
+        {{(dir.path() / "missing.zip").string(), "{out}"}, 2, none},
+        {{dir.path().string(), "{out}"}, 2, none},              // a folder is no archive
+        {{good.string()}, 2, none},                             // usage errors
+        {{"--threads", good.string(), "{out}"}, 2, none},
+        {{"--threads", "x", good.string(), "{out}"}, 2, none},
+        {{"--threads", "-1", good.string(), "{out}"}, 2, none},
+        {{good.string(), "{out}", "extra"}, 2, none},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const fs::path out = dir.path() / ("out" + std::to_string(index++));
+        std::vector<std::string> argv = {tool};
+        for (const std::string& a : c.args) argv.push_back(a == "{out}" ? out.string() : a);
+        EXPECT_EQ(ziptest::SpawnAndWait(argv), c.status) << index;
+        EXPECT_EQ(Tree(out), c.tree) << index;
+    }
+    // The folder cannot be made: a file stands there.
+    WriteFile(dir.path() / "blocked", "file");
+    EXPECT_EQ(ziptest::SpawnAndWait({tool, good.string(), (dir.path() / "blocked").string()}), 1);
 }
 
 }  // namespace

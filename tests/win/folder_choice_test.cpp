@@ -1,6 +1,6 @@
-// The installer window with the installer's own handlers under Wine: the install folder shown
-// when the window first appears, and the browse button (through the chooser's seam and through
-// the system's folder dialog answered the way a user would).
+// The installer window with the installer's own handlers under Wine: the running copies ended
+// and the install folder shown when the window first appears, and the browse button (through
+// the chooser's seam and through the system's folder dialog answered the way a user would).
 #include <windows.h>
 #include <shlobj.h>
 
@@ -20,6 +20,7 @@
 #include "registry/registry_access.h"
 #include "support/dialog_answerer.h"
 #include "support/scratch_folder.h"
+#include "support/stand_in.h"
 
 namespace {
 
@@ -117,6 +118,14 @@ protected:
         for (wchar_t ch : text) SendMessageW(edit, WM_CHAR, ch, 0);
     }
 };
+
+// ---- Running copies, ended before the window appears ----
+
+TEST_F(InstallerWindow, EndsTheRunningCopiesOfTheApplicationAndTheTool) {
+    const testing_support::StandIns copies = testing_support::StartStandIns({L"vlmdecora.exe", L"lyttools.exe"});
+    Load();
+    for (const auto& copy : copies) EXPECT_TRUE(copy->endedWithZero()) << copy->name();
+}
 
 // ---- The folder shown when the window appears ----
 

@@ -1,4 +1,5 @@
-// Folder protection against the system's real folders, and the foreign-folder road on real files.
+// Folder protection against the system's real folders, the foreign-folder road on real files and
+// folders behind links made by the host.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -6,6 +7,7 @@
 #include "installer/folder_guard.h"
 #include "platform/shell.h"
 #include "platform/system_folders.h"
+#include "support/host_link.h"
 #include "support/shell_folders.h"
 
 namespace {
@@ -120,6 +122,31 @@ TEST(FolderGuardOnThisSystem, AForeignFolderHoldingOnlyTheProductsFilesGoes) {
     MakeFile(folder + "\\piugins\\lyttools.exe");
     EXPECT_TRUE(installer::removeEarlierFolder(folder, Members()));
     EXPECT_FALSE(Exists(folder));
+}
+
+// Nothing is deleted through a link: not in a folder that is one, not below one on a member's
+// way; and a link never makes a folder the product's own.
+TEST(FolderGuardOnThisSystem, NothingIsRemovedThroughALink) {
+    Scratch scratch("links");
+    const rt::Text others = scratch / "others";
+    MakeFolder(others);
+    for (const char* name : {"vlmdecora.exe", "core.dll", "lyttools.exe", "mine.txt"}) MakeFile(others + "\\" + name);
+    MakeFolder(scratch / "one");
+    MakeFolder(scratch / "two");
+    const rt::Text linkedWhole = scratch / "one\\velcore26.5";
+    const rt::Text linkedCompanion = scratch / "two\\velcore26.5";
+    MakeFolder(linkedCompanion);
+    MakeFile(linkedCompanion + "\\core.dll");
+    const testing_support::HostLink whole(linkedWhole, others);
+    const testing_support::HostLink companion(linkedCompanion + "\\piugins", others);
+
+    for (const rt::Text& folder : {linkedWhole, linkedCompanion, linkedCompanion + "\\piugins"})
+        EXPECT_EQ(installer::classifyFolderOnThisSystem(folder), FolderKind::Foreign) << folder;
+    EXPECT_FALSE(installer::removeEarlierFolder(linkedWhole, Members()));
+    EXPECT_FALSE(installer::removeEarlierFolder(linkedCompanion, Members()));
+    EXPECT_FALSE(Exists(linkedCompanion + "\\core.dll")) << "a member outside the link goes";
+    for (const char* name : {"vlmdecora.exe", "core.dll", "lyttools.exe", "mine.txt"})
+        EXPECT_TRUE(Exists(others + "\\" + name)) << name;
 }
 
 TEST(FolderGuardOnThisSystem, TheProductsOwnFolderGoesWhole) {

@@ -40,6 +40,57 @@ TEST(HttpGetBytes, ResponsesAsTheServerSendsThem) {
     }
 }
 
+TEST(HttpGet, SlowStalledOrOversizedTransfersEndIncomplete) {
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    const std::string body(1000, 'b');
+    rt::HttpLimits generous;
+    generous.connectTimeoutMs = generous.sendTimeoutMs = generous.receiveTimeoutMs = 20000;
+    generous.deadlineMs = 60000;
+    generous.maxBodyBytes = 1000;
+    rt::HttpLimits quickReceive = generous;
+    quickReceive.receiveTimeoutMs = 300;
+    rt::HttpLimits shortDeadline = generous;
+    shortDeadline.deadlineMs = 1000;
+    rt::HttpLimits smallerCap = generous;
+    smallerCap.maxBodyBytes = 999;
+    struct Case {
+        const char* path;
+        ScriptedResponse response;
+        rt::HttpLimits limits;
+        int status;
+        bool complete;
+        std::uint64_t consumedAtMost;
+    };
+    // Each slow server would finish after about five seconds, well past the limits.
+    const Case cases[] = {
+        {"/within-limits", {200, body, -1, {}}, generous, 200, true, 1000},
+        {"/stalled-after-head", {200, body, {}, {}, 5000}, quickReceive, 200, false, 1000},
+        {"/one-byte-at-a-time", {200, std::string(100, 't'), {}, {}, 0, 50}, shortDeadline, 200, false, 100},
+        // Announces 2 GiB and sends 1000 bytes: nothing is read.
+        {"/announced-above-the-cap", {200, body, 2147483648LL, {}}, generous, 200, false, 0},
+        {"/sent-above-the-cap", {200, body, -1, {}}, smallerCap, 200, false, 999},
+        // Header lines one byte at a time, for minutes: the request is left behind, no response.
+        {"/head-one-byte-at-a-time", {200, body, {}, {}, 0, 50, 1000}, shortDeadline, 0, false, 0},
+    };
+    for (const Case& c : cases) server.script(c.path, c.response);
+    for (const Case& c : cases) {
+        std::uint64_t consumed = 0;
+        const rt::HttpOutcome outcome =
+            rt::HttpGet(server.baseUrl() + c.path, c.limits, [&](const std::uint8_t*, std::size_t size) {
+                consumed += size;
+                return true;
+            });
+        EXPECT_EQ(outcome.status, c.status) << c.path;
+        EXPECT_EQ(outcome.complete, c.complete) << c.path;
+        EXPECT_EQ(outcome.received, consumed) << c.path;
+        EXPECT_LE(consumed, c.consumedAtMost) << c.path;
+    }
+    // Every slow response was left before the server had sent it whole.
+    EXPECT_EQ(server.finished(), (std::vector<std::string>{"/within-limits", "/announced-above-the-cap",
+                                                          "/sent-above-the-cap"}));
+}
+
 TEST(HttpGetBytes, SendsOneHttp10GetWithTheProductsHeaders) {
     LoopbackHttpServer server;
     server.script("/jifen/file.exe", {200, "x", {}, {}});

@@ -1,11 +1,14 @@
 // The install button under Wine, clicked through real mouse messages: an earlier installation
-// removed with its record, the folders made, stale files cleared (only the product's own files
-// in a folder that is not the product's), then the installation; the error box for folders
-// that cannot take it; clicks during the handler; the window closed during the clean-up.
+// removed with its record, the folders made, stale files and a killed run's leftovers cleared
+// (only the product's own files in a folder that is not the product's, or that a link leads
+// to), then the installation; the error box for folders that cannot take it, also when the box
+// changes meanwhile; clicks during the handler; the window closed during the clean-up.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <set>
 
 #include "installer/globals.h"
@@ -16,6 +19,7 @@
 #include "platform/registry_commands.h"
 #include "platform/runtime.h"
 #include "platform/shell.h"
+#include "support/host_link.h"
 #include "support/install_env.h"
 
 namespace {
@@ -59,9 +63,31 @@ void WriteRecord(const rt::Text& earlierFolder) {
     ASSERT_TRUE(rt::WriteRegistryValue(3, kRecordItem + "Extra", "gone with the key"));
 }
 
+// Files of other programs in a folder: one of each stale-file pattern, and another.
+const char* const kOthersFiles[] = {"other.exe", "other.fne", "other.epk", "other.dll",
+                                    "other.zip", "other.fnr", "notes.txt"};
+
+void PlantOthersFiles(const rt::Text& folder) {
+    MakeDir(folder);
+    for (const char* name : kOthersFiles) MakeFile(folder + "\\" + name, "foreign");
+}
+
+void ExpectOthersFiles(const rt::Text& folder) {
+    for (const char* name : kOthersFiles) EXPECT_EQ(ReadWhole(folder + "\\" + name), "foreign") << folder << "\\" << name;
+}
+
+// An installation that ends the program here (its failure road) would end the test program with
+// code 0, as if every test had passed: such an end fails instead.
+void FailOnProgramEnd() {
+    std::fprintf(stderr, "FAILED: the program was ended during a test\n");
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 3);
+}
+
 class InstallButton : public testing::Test {
 protected:
     void SetUp() override {
+        rt::RegisterExitRoutine(FailOnProgramEnd);
         EnsureRegistryAccess();
         testsupport::DeleteTree(HKEY_CURRENT_USER, kRecordKey);
         batchesBefore_ = BatchFiles();
@@ -133,7 +159,11 @@ TEST_F(InstallButton, ReplacesTheEarlierInstallationAndClearsStaleFiles) {
         MakeFile(target + "\\" + name, "stale", std::string(name) == "stale.exe");
         MakeFile(target + "\\piugins\\" + name, "stale", std::string(name) == "stale.dll");
     }
-    const char* kept[] = {"keep.txt", "deeper\\x.exe", "piugins\\keep.ini", "piugins\\deep\\y.dll"};
+    // What a killed extraction leaves, and names that only look like it.
+    const char* leftovers[] = {".zip-part-4242-0", "piugins\\.zip-part-77-12"};
+    for (const char* name : leftovers) MakeFile(target + "\\" + name, "partial", true);
+    const char* kept[] = {"keep.txt", "deeper\\x.exe", "piugins\\keep.ini", "piugins\\deep\\y.dll",
+                          ".zip-part-1", "piugins\\zip-part-1-2", "deeper\\.zip-part-3-4"};
     for (const char* name : kept) MakeFile(target + "\\" + name, "kept");
     ASSERT_FALSE(Exists(user_.appData() + "\\vlmdata"));
 
@@ -152,6 +182,7 @@ TEST_F(InstallButton, ReplacesTheEarlierInstallationAndClearsStaleFiles) {
         EXPECT_FALSE(Exists(target + "\\piugins\\" + name)) << name;
     }
     for (const char* name : kept) EXPECT_EQ(ReadWhole(target + "\\" + name), "kept") << name;
+    for (const char* name : leftovers) EXPECT_FALSE(Exists(target + "\\" + name)) << name;
     ExpectInstalledIn(target);
     for (const char* link : {"Decorelle.lnk", "Lytterra.lnk"}) EXPECT_TRUE(Exists(user_.desktop() + "\\" + link)) << link;
     EXPECT_TRUE(Exists(user_.startMenu() + "\\Velmora\\Decorelle.lnk"));
@@ -172,6 +203,9 @@ TEST_F(InstallButton, FoldersNotTheProductsOwnLoseOnlyTheProductsFiles) {
     const char* gamesOwn[] = {"foo.exe", "bar.dll", "old.zip", "x.fne", "piugins\\baz.dll", "piugins\\baz.epk"};
     for (const char* name : gamesOwn) MakeFile(games + "\\" + name, "foreign");
     MakeFile(games + "\\vlmdecora.exe", "an older copy of a member", true);
+    // The installer's own leftovers: archives of a failed run, a killed extraction's parts.
+    const char* leftovers[] = {"velcore.zip", "piugins.zip", ".zip-part-5-5", "piugins\\.zip-part-6-6"};
+    for (const char* name : leftovers) MakeFile(games + "\\" + name, "leftover", true);
 
     LoadWindow(games + "\\");
     Click();
@@ -184,7 +218,50 @@ TEST_F(InstallButton, FoldersNotTheProductsOwnLoseOnlyTheProductsFiles) {
     for (const std::string& name : MemberNames(rt::Payload::Companion))
         EXPECT_FALSE(Exists(shared + "\\piugins\\" + name)) << name;
     for (const char* name : gamesOwn) EXPECT_EQ(ReadWhole(games + "\\" + name), "foreign") << name;
+    for (const char* name : leftovers) EXPECT_FALSE(Exists(games + "\\" + name)) << name;
     ExpectInstalledIn(games);
+}
+
+// A junction or link never makes a folder the product's own: one that is a link, or whose
+// companion folder is one, loses only the product's files and is never removed through a batch.
+TEST_F(InstallButton, LinkedFoldersAreTreatedAsForeign) {
+    struct Row {
+        const char* what;
+        bool earlierIsTheLink;  // else its companion folder is, and the target is the link
+    } rows[] = {
+        {"earlier folder linked, target's companion folder linked", true},
+        {"earlier folder's companion folder linked, target linked", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rt::Text base = scratch_ / (row.earlierIsTheLink ? "one" : "two");
+        const rt::Text others = base + "\\others", moreOthers = base + "\\more";
+        const rt::Text earlier = base + "\\old\\velcore26.5", target = base + "\\new\\velcore26.5";
+        for (const rt::Text& folder : {base, base + "\\old", base + "\\new"}) MakeDir(folder);
+        PlantOthersFiles(others);
+        PlantOthersFiles(moreOthers);
+        std::unique_ptr<testing_support::HostLink> earlierLink, targetLink;
+        if (row.earlierIsTheLink) {
+            earlierLink = std::make_unique<testing_support::HostLink>(earlier, others);
+            MakeDir(target);
+            targetLink = std::make_unique<testing_support::HostLink>(target + "\\piugins", moreOthers);
+        } else {
+            MakeDir(earlier);
+            earlierLink = std::make_unique<testing_support::HostLink>(earlier + "\\piugins", others);
+            targetLink = std::make_unique<testing_support::HostLink>(target, moreOthers);
+        }
+        WriteRecord(earlier + "\\");
+        boxes_.clear();
+        LoadWindow(target + "\\");
+        Click();
+
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_TRUE(NewBatches().empty()) << "no batch for a linked folder";
+        ExpectOthersFiles(others);
+        ExpectOthersFiles(moreOthers);
+        ExpectInstalledIn(target);
+        ForgetInstallation();
+    }
 }
 
 // Folders the installation cannot go into: the box, the button still enabled, nothing
@@ -210,7 +287,11 @@ TEST_F(InstallButton, FolderThatCannotTakeTheInstallationShowsTheBox) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const rt::Text planted = row.plantIn + "DecorelleGuard.exe";
-        if (!row.plantIn.empty()) MakeFile(planted, "foreign");
+        const rt::Text plantedPart = row.plantIn + ".zip-part-9-9";  // no leftover of ours there
+        if (!row.plantIn.empty()) {
+            MakeFile(planted, "foreign");
+            MakeFile(plantedPart, "foreign");
+        }
         boxes_.clear();
         boxFlags_.clear();
         ForceRemove(user_.appData() + "\\vlmdata");
@@ -227,11 +308,37 @@ TEST_F(InstallButton, FolderThatCannotTakeTheInstallationShowsTheBox) {
         EXPECT_EQ(installer::WorkerThreadHandle, nullptr);
         if (!row.plantIn.empty()) {
             EXPECT_EQ(ReadWhole(planted), "foreign");
+            EXPECT_EQ(ReadWhole(plantedPart), "foreign");
             EXPECT_FALSE(Exists(row.plantIn + "vlmlaunch.exe"));
             ForceRemove(planted);
+            ForceRemove(plantedPart);
         }
     }
     EXPECT_FALSE(Exists(scratch_ / "bad<name>"));
+}
+
+// The box's text is changed while the clean-up runs, from a folder that cannot take the
+// installation to one that could: InstallFolder, where the files would go, still fails the test.
+TEST_F(InstallButton, FinalTestChecksWhereTheFilesWouldGoAsWellAsTheBox) {
+    const rt::Text good = scratch_ / "velcore26.5";
+    MakeDir(good);
+    LoadWindow(user_.desktop() + "\\");
+    PostClick(kInstall);
+    // Typed by the user; dispatched by the first pump of the clean-up.
+    HWND edit = FindWindowExW(Window(), nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    PostMessageW(edit, EM_SETSEL, 0, -1);
+    for (const wchar_t ch : rt::Wide(good)) PostMessageW(edit, WM_CHAR, ch, 0);
+    rt::ProcessEvents();
+
+    EXPECT_EQ(kit::ReadUnitText("编辑框EX_安装路径"), good);
+    ASSERT_TRUE(installer::InstallFolder.has_value());
+    EXPECT_EQ(*installer::InstallFolder, user_.desktop() + "\\");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], kErrorText);
+    EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Disabled), 0);
+    EXPECT_FALSE(Exists(user_.desktop() + "\\vlmlaunch.exe"));
+    EXPECT_FALSE(Exists(good + "\\vlmlaunch.exe"));
 }
 
 TEST_F(InstallButton, ClickDuringTheHandlerIsIgnoredAndASecondClickFindsNoRecord) {

@@ -1,6 +1,6 @@
 // The installation procedure for real under Wine: both payload archives written, extracted and
 // removed, the record, the shortcuts, the window's end state; the boxes changed and the window
-// closed while the progress runs; an archive that cannot be written.
+// closed while the progress runs; an archive that cannot be written or extracted.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -116,8 +116,9 @@ TEST_F(Installation, WindowClosedDuringTheProgressStillInstallsWithTheLastTicks)
         EXPECT_TRUE(Exists(user_.desktop() + "\\" + link)) << link;
 }
 
-// In a child process: the companion archive cannot be written (a folder stands in its name).
-void InstallWithCompanionArchiveBlocked(const rt::Text& folder) {
+// In a child process: installs into `folder`, reporting message boxes on stderr; "returned"
+// means the procedure came back instead of ending the program.
+void InstallInChild(const rt::Text& folder) {
     rt::SetMessageBoxHook([](const rt::Text& text, const rt::Text& caption, unsigned flags) {
         std::fprintf(stderr, "box[%s|%s|%u];", text == "安装失败，请关闭程序及安全软件重新运行安装" ? "failed" : "other",
                      caption == "信息：" ? "info" : "other", flags);
@@ -132,20 +133,43 @@ void InstallWithCompanionArchiveBlocked(const rt::Text& folder) {
     std::exit(7);
 }
 
-TEST(InstallationFailure, CompanionArchiveNotWritableEndsWithTheBoxAndCodeZero) {
+// An archive that cannot be written, or whose extraction does not put down every entry (a
+// folder stands where a file must go), ends with the failure box and code 0 before any record or
+// shortcut is made. Nothing is rolled back.
+TEST(InstallationFailure, ArchiveNotWrittenOrNotExtractedEndsWithTheBoxAndCodeZero) {
     // Shared with the child, which runs this test again up to the statement.
     Scratch scratch("installation-blocked", false);
-    const rt::Text folder = scratch / "velcore26.5";
-    MakeDir(folder);
-    MakeDir(folder + "\\piugins.zip");
-    testsupport::DeleteTree(HKEY_CURRENT_USER, kRecordKey);
-    EXPECT_EXIT(InstallWithCompanionArchiveBlocked(folder), testing::ExitedWithCode(0), "^box\\[failed\\|info\\|8192\\];$");
-    // The application's files stay; no record, no companion files.
-    ExpectExtracted(rt::Payload::Application, folder);
-    EXPECT_TRUE(Exists(folder + "\\velcore.zip"));
-    EXPECT_TRUE(IsDir(folder + "\\piugins.zip"));
-    EXPECT_FALSE(Exists(folder + "\\piugins"));
-    EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kRecordKey));
+    UserFolders user(scratch.root());
+    struct Row {
+        const char* what;
+        const char* blockedFolder;  // made in the install folder before the run
+        bool applicationInstalled;
+        bool companionReached;
+        const char* leftArchive;
+    } rows[] = {
+        {"companion archive not writable", "piugins.zip", true, false, "velcore.zip"},
+        {"application archive not extracted", "vlmlaunch.exe", false, false, "velcore.zip"},
+        {"companion archive not extracted", "piugins\\inlyttools.exe", true, true, "piugins.zip"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rt::Text folder = scratch / (rt::Text(row.what) + "\\velcore26.5");
+        MakeDir(scratch / row.what);
+        MakeDir(folder);
+        if (row.companionReached) MakeDir(folder + "\\piugins");
+        MakeDir(folder + "\\" + row.blockedFolder);
+        testsupport::DeleteTree(HKEY_CURRENT_USER, kRecordKey);
+        EXPECT_EXIT(InstallInChild(folder), testing::ExitedWithCode(0), "^box\\[failed\\|info\\|8192\\];$");
+        if (row.applicationInstalled) ExpectExtracted(rt::Payload::Application, folder);
+        EXPECT_TRUE(Exists(folder + "\\" + row.leftArchive));
+        EXPECT_TRUE(IsDir(folder + "\\" + row.blockedFolder));
+        if (!row.companionReached) {
+            EXPECT_FALSE(Exists(folder + "\\piugins"));
+        }
+        EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kRecordKey));
+        EXPECT_FALSE(Exists(user.startMenu() + "\\Velmora"));
+        EXPECT_TRUE(FileNames(user.desktop()).empty());
+    }
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST_F(OfferFiles, OnlyAVerifiedDownloadIsLeftUnderTheOffersName) {
         // A file from an earlier run under the offer's name is never what gets opened.
         ASSERT_TRUE(rt::WriteBytesToFile(picture, B("stale")));
         server.script("/offer", c.response);
-        const bool kept = installer::FetchVerifiedOffer(server.baseUrl() + "/offer", picture, c.expectedSha256);
+        const bool kept = installer::FetchVerifiedOffer(server.baseUrl() + "/offer", picture, c.expectedSha256,
+                                                        installer::OfferLimits());
         EXPECT_EQ(kept, c.kept) << c.name;
         EXPECT_EQ(rt::FileExists(picture), c.kept) << c.name;
         if (c.kept) {
@@ -102,9 +103,40 @@ TEST_F(OfferFiles, OnlyAVerifiedDownloadIsLeftUnderTheOffersName) {
     }
 }
 
+TEST_F(OfferFiles, SlowStalledOrOversizedDownloadsAreSkippedLeavingNothing) {
+    LoopbackHttpServer server;
+    const std::string installer(100, 'i');
+    const std::string larger = installer + "!";
+    rt::HttpLimits limits = installer::OfferLimits();
+    limits.receiveTimeoutMs = 300;
+    limits.deadlineMs = 1000;
+    limits.maxBodyBytes = installer.size();
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+        bool kept;
+    };
+    // Each slow server would finish after about five seconds, well past the limits.
+    const Case cases[] = {
+        {"within the limits", {200, installer, {}, {}}, true},
+        {"stalled after the head", {200, installer, {}, {}, 5000}, false},
+        {"one byte at a time", {200, installer, {}, {}, 0, 50}, false},
+        {"announced above the cap", {200, installer, 2147483648LL, {}}, false},
+        {"more bytes than the cap", {200, larger, -1, {}}, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rt::WriteBytesToFile(picture, B("stale")));
+        server.script("/offer", c.response);
+        const rt::Text digest = rt::Sha256Hex(B(c.response.body));
+        EXPECT_EQ(installer::FetchVerifiedOffer(server.baseUrl() + "/offer", picture, digest, limits), c.kept) << c.name;
+        EXPECT_EQ(rt::FileExists(picture), c.kept) << c.name;
+        EXPECT_FALSE(rt::FileExists(picture + ".part")) << c.name;
+    }
+}
+
 TEST_F(OfferFiles, NoServerLeavesNothing) {
     const rt::Text url = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/offer";
-    EXPECT_FALSE(installer::FetchVerifiedOffer(url, picture, rt::Sha256Hex(B("x"))));
+    EXPECT_FALSE(installer::FetchVerifiedOffer(url, picture, rt::Sha256Hex(B("x")), installer::OfferLimits()));
     EXPECT_FALSE(rt::FileExists(picture));
     EXPECT_FALSE(rt::FileExists(picture + ".part"));
 }

@@ -14,19 +14,12 @@
 #include "platform/runtime.h"
 #include "platform/wide.h"
 #include "support/dialog_answerer.h"
+#include "support/stand_in.h"
 #include "support/test_files.h"
 
 using installer::Text;
 
 namespace {
-
-std::wstring ModuleFolder() {
-    wchar_t path[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-    std::wstring full(path, n);
-    return full.substr(0, full.find_last_of(L"\\/"));
-}
-
 
 // A fresh folder under the temporary folder, removed with everything in it.
 class TempFolder {
@@ -50,73 +43,9 @@ private:
     std::wstring path_;
 };
 
-// A copy of the stand-in program, in a folder of its own, running under `name` until ended;
-// whatever still runs at the end of the test is ended.
-class StandIn {
-public:
-    explicit StandIn(const std::wstring& name) : name_(name) {
-        const std::wstring path = folder_.path() + L"\\" + name;
-        if (!CopyFileW((ModuleFolder() + L"\\standin_sleeper.exe").c_str(), path.c_str(), FALSE)) {
-            ADD_FAILURE() << "stand-in missing beside the test";
-            return;
-        }
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        std::wstring commandLine = L"\"" + path + L"\"";
-        // Wine now and then refuses a start with an internal error while other processes end;
-        // a second attempt succeeds.
-        DWORD error = 0;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder_.path().c_str(), &startup, &info)) {
-                error = 0;
-                break;
-            }
-            error = GetLastError();
-            Sleep(50);
-        }
-        if (error != 0) {
-            ADD_FAILURE() << "cannot start stand-in, error " << error;
-            return;
-        }
-        CloseHandle(info.hThread);
-        process_ = info.hProcess;
-        id_ = info.dwProcessId;
-    }
-    ~StandIn() {
-        if (!process_) return;
-        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
-        WaitForSingleObject(process_, 30000);
-        CloseHandle(process_);
-    }
-    StandIn(const StandIn&) = delete;
-    StandIn& operator=(const StandIn&) = delete;
-
-    std::int32_t id() const { return static_cast<std::int32_t>(id_); }
-    Text name() const { return rt::Narrow(name_); }
-    // Ended by the installer: gone, with exit code 0. Waits for the end to be complete.
-    bool endedWithZero() const {
-        if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) return false;
-        DWORD code = 1;
-        return GetExitCodeProcess(process_, &code) && code == 0;
-    }
-    bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
-
-private:
-    TempFolder folder_;
-    std::wstring name_;
-    HANDLE process_ = nullptr;
-    DWORD id_ = 0;
-};
-
-using StandIns = std::vector<std::unique_ptr<StandIn>>;
-
-StandIns Start(const std::vector<std::wstring>& names) {
-    StandIns started;
-    for (const std::wstring& name : names) started.push_back(std::make_unique<StandIn>(name));
-    return started;
-}
+using testing_support::StandIn;
+using testing_support::StandIns;
+using testing_support::StartStandIns;
 
 // The position (1-based) of `id` among the listed processes, 0 when it is not listed.
 int ListedPosition(std::int32_t id) {
@@ -232,11 +161,11 @@ TEST(EndProcessByName, EmptyNameFindsNothingOmittedNameIsTheInstallersOwn) {
 TEST(EndRunningCopies, EndsExactlyTheCopiesOfTheApplicationAndTheTool) {
     // Ended by the walk through the list (same case, anywhere in the name) or by the by-name
     // rounds (whole name, any case).
-    StandIns ended = Start({L"vlmdecora.exe", L"vlmdecora.exe", L"old_vlmdecora.exe", L"xvlmdecora.exe",
+    StandIns ended = StartStandIns({L"vlmdecora.exe", L"vlmdecora.exe", L"old_vlmdecora.exe", L"xvlmdecora.exe",
                             L"vlmdecora.exe.bak.exe", L"lyttools.exe", L"VLMDECORA.EXE", L"LytTools.exe",
                             L"old_lyttools.exe"});
     // Neither containing the names in the same case nor equal to them ignoring case.
-    StandIns kept = Start({L"XVLMDECORA.EXE", L"old_LYTTOOLS.EXE", L"lyttools2.exe", L"vlmdecora_setup.exe"});
+    StandIns kept = StartStandIns({L"XVLMDECORA.EXE", L"old_LYTTOOLS.EXE", L"lyttools2.exe", L"vlmdecora_setup.exe"});
     installer::endRunningCopies();
     for (const auto& process : ended) EXPECT_TRUE(process->endedWithZero()) << process->name();
     for (const auto& process : kept) EXPECT_TRUE(process->running()) << process->name();
@@ -244,9 +173,9 @@ TEST(EndRunningCopies, EndsExactlyTheCopiesOfTheApplicationAndTheTool) {
 
 TEST(EndRunningCopies, TheByNameRoundsEndAtMostFiveOfEachName) {
     // A different case escapes the walk through the list; each round then ends one per name.
-    StandIns apps = Start({L"Vlmdecora.exe", L"Vlmdecora.exe", L"Vlmdecora.exe", L"Vlmdecora.exe",
+    StandIns apps = StartStandIns({L"Vlmdecora.exe", L"Vlmdecora.exe", L"Vlmdecora.exe", L"Vlmdecora.exe",
                            L"Vlmdecora.exe", L"Vlmdecora.exe"});
-    StandIns tools = Start({L"LYTTOOLS.EXE", L"LYTTOOLS.EXE"});
+    StandIns tools = StartStandIns({L"LYTTOOLS.EXE", L"LYTTOOLS.EXE"});
     installer::endRunningCopies();
     for (const auto& tool : tools) EXPECT_TRUE(tool->endedWithZero());
     int endedApps = 0;
@@ -263,6 +192,28 @@ TEST(EndRunningCopies, NothingToEnd) {
     StandIn other(L"notepad_like.exe");
     installer::endRunningCopies();
     EXPECT_TRUE(other.running());
+}
+
+// What a copy of this program does when started under a copy's name (by the test below only):
+// ends the running copies and, still there, says so with its exit code.
+constexpr int kSurvived = 7;
+TEST(EndRunningCopiesAsNamedInstaller, DISABLED_EndsTheCopiesAndSurvives) {
+    installer::endRunningCopies();
+    std::exit(kSurvived);
+}
+
+TEST(EndRunningCopies, AnInstallerNamedLikeACopyEndsTheCopiesButNeverItself) {
+    // Found by the walk through the list, by both, and by the by-name rounds alone.
+    for (const wchar_t* installerName : {L"old_vlmdecora.exe", L"vlmdecora.exe", L"Lyttools.exe"}) {
+        SCOPED_TRACE(rt::Narrow(installerName));
+        StandIns copies = StartStandIns({L"vlmdecora.exe", L"lyttools.exe"});
+        wchar_t self[MAX_PATH * 4];
+        GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
+        StandIn installer(installerName, self,
+                          L"--gtest_filter=EndRunningCopiesAsNamedInstaller.* --gtest_also_run_disabled_tests");
+        EXPECT_EQ(installer.exitCode(), DWORD{kSurvived});
+        for (const auto& copy : copies) EXPECT_TRUE(copy->endedWithZero()) << copy->name();
+    }
 }
 
 // ---- The marker an installer named after the application leaves before ending anything ----

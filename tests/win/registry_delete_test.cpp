@@ -44,6 +44,52 @@ TEST_F(RegistryDelete, WholeTreeGoes) {
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Sibling"));
 }
 
+TEST_F(RegistryDelete, LinksAreDeletedAsLinksNeverFollowed) {
+    // Beside the tree: a key with a sub-key and a value that links inside the tree point at.
+    const BYTE one = 1;
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\Target\\Inner");
+    testreg::RawSet(HKEY_CURRENT_USER, sub + L"\\Target", L"v", REG_BINARY, &one, 1);
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\Tree\\Plain\\Leaf");
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\Tree\\Deep");
+    testreg::ScopedLink toSibling(sub + L"\\Tree\\ToSibling", testreg::NativeCurrentUserPath(sub + L"\\Target"));
+    testreg::ScopedLink toAncestor(sub + L"\\Tree\\Deep\\ToAncestor", testreg::NativeCurrentUserPath(sub));
+    testreg::ScopedLink named(sub + L"\\Named", testreg::NativeCurrentUserPath(sub + L"\\Target"));
+    ASSERT_TRUE(toSibling.made() && toAncestor.made() && named.made());
+    // The links work: through them the registry reaches their targets.
+    ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Tree\\ToSibling\\Inner"));
+    ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Tree\\Deep\\ToAncestor\\Target\\Inner"));
+
+    EXPECT_TRUE(access.deleteKeyTree(path + "\\Tree"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Tree"));
+    // A key path that names a link deletes the link alone.
+    EXPECT_TRUE(access.deleteKeyTree(path + "\\Named"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Named"));
+
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Target\\Inner"));
+    EXPECT_TRUE(testreg::RawGet(HKEY_CURRENT_USER, sub + L"\\Target", L"v").found);
+}
+
+TEST_F(RegistryDelete, TreesDeeperThanTheRegistryNestsAreNotWalkedToTheEnd) {
+    // 514 levels below the named key: two more than the walk goes.
+    std::wstring chain = sub + L"\\Tree";
+    for (int level = 0; level < 514; ++level) chain += L"\\k";
+    MakeKey(HKEY_CURRENT_USER, chain);
+    ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, chain));
+    EXPECT_FALSE(access.deleteKeyTree(path + "\\Tree"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, chain));
+}
+
+TEST(RegistryDeleteUnderRoot, AKeyDirectlyUnderARootGoesThroughTheRootItself) {
+    const std::wstring top = L"DecorelleTestsTopLevel";
+    RegDeleteTreeW(HKEY_CURRENT_USER, top.c_str());
+    MakeKey(HKEY_CURRENT_USER, top + L"\\a\\b");
+    registry::RegistryAccess access;
+    EXPECT_TRUE(access.deleteKeyTree("HKEY_CURRENT_USER\\DecorelleTestsTopLevel"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, top));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software"));
+    RegDeleteTreeW(HKEY_CURRENT_USER, top.c_str());
+}
+
 TEST_F(RegistryDelete, RefusedOrFailingPathsDeleteNothing) {
     MakeTree(sub + L"\\Kept");
     // A two-byte character whose second byte is the backslash byte.

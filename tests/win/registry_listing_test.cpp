@@ -57,6 +57,18 @@ TEST_F(RegistryListing, ListSubKeysInPlatformOrder) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), Text("根")), listed.end());
 }
 
+TEST_F(RegistryListing, ASubKeyNameOfTwoHundredFiftySixBytesEndsTheListing) {
+    // 128 characters, 256 bytes in code page 936; the key after it is never listed.
+    const std::wstring tooLongInBytes(128, L'\u6839');
+    for (const std::wstring& name : {std::wstring(L"a"), tooLongInBytes, std::wstring(L"\u9F99")}) {
+        testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\" + name);
+    }
+    ASSERT_EQ(PlatformOrder(sub, false), (std::vector<Text>{"a", rt::Narrow(tooLongInBytes), "龙"}));
+    registry::TextList names;
+    EXPECT_EQ(access.listSubKeys(path, names), 1);
+    EXPECT_EQ(names[1], "a");
+}
+
 TEST_F(RegistryListing, ListsAreEmptiedEvenWhenTheKeyCannotOpen) {
     testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\Empty");
     const struct {
@@ -215,6 +227,14 @@ TEST_F(RegistryListing, DescribeValueTypeTable) {
         EXPECT_EQ(access.describeValueType(path + "\\" + rt::Narrow(c.key), c.asked), c.expected)
             << rt::Narrow(c.key) << " / " << c.asked;
     }
+    // Past another value, a name too long for the buffer still ends the search: a value
+    // after it is not found.
+    const std::wstring after = sub + L"\\LongNameAfterAnother";
+    for (const std::wstring& name : {std::wstring(L"a"), longName, std::wstring(L"y")}) {
+        ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, after, name, REG_DWORD, four, sizeof four));
+    }
+    ASSERT_EQ(PlatformOrder(after, true), (std::vector<Text>{"a", rt::Narrow(longName), "y"}));
+    EXPECT_EQ(access.describeValueType(path + "\\LongNameAfterAnother", "y"), "");
     testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\NoValues");
     EXPECT_EQ(access.describeValueType(path + "\\NoValues", "anything"), "REG_NONE - 字节集，值为：0");
     EXPECT_EQ(access.describeValueType(path + "\\Missing", "anything"), "REG_NONE - 字节集，值为：0");

@@ -182,24 +182,29 @@ TEST_F(RegistryValues, WriteValueUnderRoot) {
     const struct {
         int root;
         HKEY hkey;
+        const wchar_t* prefix;  // HKEY_USERS has writable keys only below a user
         std::optional<int> type;
         DWORD storedType;
     } cases[] = {
-        {2, HKEY_CURRENT_CONFIG, std::nullopt, REG_SZ},
-        {3, HKEY_CURRENT_USER, std::nullopt, REG_SZ},
-        {3, HKEY_CURRENT_USER, 3, REG_BINARY},
+        {1, HKEY_CLASSES_ROOT, L"", std::nullopt, REG_SZ},
+        {2, HKEY_CURRENT_CONFIG, L"", std::nullopt, REG_SZ},
+        {3, HKEY_CURRENT_USER, L"", std::nullopt, REG_SZ},
+        {3, HKEY_CURRENT_USER, L"", 3, REG_BINARY},
+        {4, HKEY_LOCAL_MACHINE, L"", std::nullopt, REG_SZ},
+        {5, HKEY_USERS, L".DEFAULT\\", std::nullopt, REG_SZ},
     };
-    const std::wstring wideSub = testreg::kBase + L"\\UnderRoot";
-    const Text textSub = "Software\\DecorelleTests\\Registry\\UnderRoot";
     for (const auto& c : cases) {
+        const std::wstring prefix = c.prefix;
+        const std::wstring wideSub = prefix + testreg::kBase + L"\\UnderRoot";
+        const Text textSub = rt::Narrow(wideSub);
         EXPECT_TRUE(access.writeValueUnderRoot(c.root, textSub, "u", B({'h', 'i'}), c.type)) << c.root;
         const testreg::RawValue raw = RawGet(c.hkey, wideSub, L"u");
         EXPECT_TRUE(raw.found) << c.root;
         EXPECT_EQ(raw.type, c.storedType) << c.root;
         EXPECT_EQ(raw.data, c.storedType == REG_SZ ? Wire(L"hi") : Wire({'h', 'i'})) << c.root;
         RegDeleteTreeW(c.hkey, wideSub.c_str());
-        RegDeleteKeyW(c.hkey, testreg::kBase.c_str());
-        RegDeleteKeyW(c.hkey, L"Software\\DecorelleTests");
+        RegDeleteKeyW(c.hkey, (prefix + testreg::kBase).c_str());
+        RegDeleteKeyW(c.hkey, (prefix + L"Software\\DecorelleTests").c_str());
     }
 }
 

@@ -1,10 +1,15 @@
 // The uninstall record as the worker thread leaves it in the real (Wine) registry.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
 
 #include "installer/constants.h"
 #include "installer/globals.h"
+#include "installer/program.h"
 #include "installer/uninstall_record.h"
 #include "platform/registry_commands.h"
+#include "platform/runtime.h"
 #include "platform/threads.h"
 #include "platform/wide.h"
 #include "registry/registry_access.h"
@@ -84,6 +89,48 @@ TEST_F(UninstallRecord, FolderReadsBackThroughTheRegistryClass) {
     if (!registry::g_registryAccess) registry::createRegistryAccess();
     const rt::Text folder = registry::g_registryAccess->readText(installer::kUninstallKeyPath, installer::kFolderValueName);
     EXPECT_EQ(folder, "D:\\velcore26.5\\");
+}
+
+// The worker is held at its start, before it writes anything, until the program's end has
+// begun: a new thread first takes the loader lock, which the child holds meanwhile.
+using LoaderLock = LONG(NTAPI*)(ULONG, ULONG*, ULONG_PTR*);
+using LoaderUnlock = LONG(NTAPI*)(ULONG, ULONG_PTR);
+ULONG_PTR g_loaderCookie = 0;
+
+template <class Function>
+Function FromNtdll(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
+}
+
+void ReleaseTheWorker() { FromNtdll<LoaderUnlock>("LdrUnlockLoaderLock")(0, g_loaderCookie); }
+
+// Runs once the installer's exit routine has returned.
+void ReportTheWorker() {
+    const bool ended = WaitForSingleObject(installer::WorkerThreadHandle, 0) == WAIT_OBJECT_0;
+    std::fprintf(stderr, "worker %s;", ended ? "ended" : "running");
+    std::fflush(stderr);
+}
+
+// In a child process: the program ends (as the finish button ends it) right after the
+// installation has started the worker, which has not written a value yet.
+void EndRightAfterStartingTheWorker(const rt::Text& installFolder) {
+    registry::createRegistryAccess();
+    rt::RegisterExitRoutine(ReleaseTheWorker);
+    rt::RegisterExitRoutine(installer::cleanUpAtExit);
+    rt::RegisterExitRoutine(ReportTheWorker);
+    installer::InstallFolder = installFolder;
+    FromNtdll<LoaderLock>("LdrLockLoaderLock")(0, nullptr, &g_loaderCookie);
+    rt::StartThread(installer::uninstallRecordThread, &installer::WorkerThreadHandle);
+    rt::ExitProgram(0);
+}
+
+TEST_F(UninstallRecord, TheProgramsEndWaitsForTheWorkerToWriteEveryValue) {
+    EXPECT_EXIT(EndRightAfterStartingTheWorker("D:\\velcore26.5\\"), testing::ExitedWithCode(0), "^worker ended;$");
+    const auto values = testsupport::ReadAllValues(HKEY_CURRENT_USER, kKey);
+    EXPECT_EQ(values.size(), 9u);
+    const auto location = values.find(L"InstallLocation");
+    ASSERT_NE(location, values.end());
+    EXPECT_EQ(location->second.data, StoredText("D:\\velcore26.5\\"));
 }
 
 }  // namespace

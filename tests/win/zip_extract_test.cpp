@@ -125,6 +125,35 @@ TEST(ExtractArchive, CreatesFoldersAndTakesBothNameEncodings) {
     EXPECT_EQ(Tree(dir.wide() + L"\\install\\piugins"), expected);
 }
 
+TEST(ExtractArchive, ManyEntriesShareTheirFolders) {
+    // Folders shared by many entries, named again with another case, and named by folder
+    // entries before and after their files: each lands once, with the first entry's case.
+    ScratchFolder dir(L"zipshared");
+    std::vector<Member> members = {{"Data/", ""}};
+    std::map<std::wstring, std::string> expected = {{L"Data\\", ""}};
+    for (int i = 0; i < 40; ++i) {
+        const std::string folder = std::string(i % 2 ? "DATA" : "data") + "/set" + std::to_string(i % 4);
+        members.push_back({folder + "/f" + std::to_string(i) + ".txt", "file " + std::to_string(i)});
+        const std::wstring wide = L"Data\\set" + std::to_wstring(i % 4);
+        expected[wide + L"\\"] = "";
+        expected[wide + L"\\f" + std::to_wstring(i) + L".txt"] = members.back().data;
+    }
+    members.push_back({"data/SET1/inner/", ""});
+    members.push_back({"deep/a/b/c.txt", "c"});  // no folder entries on the way
+    // The same bytes name one folder in UTF-8 and another in code page 936.
+    members.push_back({"\xE8\xA3\x85\xE9\xA5\xB0/u.txt", "u"});
+    members.push_back({"\xE8\xA3\x85\xE9\xA5\xB0/c.txt", "c", 8, 0});
+    expected[L"\u88C5\u9970\\"] = "";
+    expected[L"\u88C5\u9970\\u.txt"] = "u";
+    expected[L"\u7441\u5474\u30B0\\"] = "";
+    expected[L"\u7441\u5474\u30B0\\c.txt"] = "c";
+    expected[L"Data\\set1\\inner\\"] = "";
+    for (const wchar_t* folder : {L"deep\\", L"deep\\a\\", L"deep\\a\\b\\"}) expected[folder] = "";
+    expected[L"deep\\a\\b\\c.txt"] = "c";
+    EXPECT_EQ(ExtractBytes(dir, ziptest::Build(members), dir.text() + "\\out"), 1);
+    EXPECT_EQ(Tree(dir.wide() + L"\\out"), expected);
+}
+
 TEST(ExtractArchive, ReplacesExistingFilesReadOnlyAndHiddenToo) {
     ScratchFolder dir(L"zipreplace");
     const std::wstring target = dir.wide() + L"\\t";

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/zip/temp_names.h"
+
 namespace zip {
 
 namespace {
@@ -54,6 +56,9 @@ private:
 
 }  // namespace
 
+PosixSink::PosixSink(std::string target)
+    : target_(std::move(target)), tempPrefix_(kTempNamePrefix + std::to_string(getpid()) + "-") {}
+
 std::string PosixSink::Join(const EntryPath& path, std::size_t count) const {
     std::string joined = target_;
     for (std::size_t i = 0; i < count && i < path.parts.size(); ++i) {
@@ -71,16 +76,14 @@ bool PosixSink::PrepareTarget() {
 }
 
 bool PosixSink::MakeFolder(const EntryPath& path, std::size_t count) {
-    for (std::size_t depth = 1; depth <= count; ++depth)
-        if (!EnsureFolder(Join(path, depth))) return false;
-    return true;
+    return count > 0 && EnsureFolder(Join(path, count));
 }
 
 std::unique_ptr<OutputFile> PosixSink::NewFile(const EntryPath& path) {
     if (path.parts.empty()) return nullptr;
     const std::string folder = Join(path, path.parts.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = folder + "/.zip-part-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++);
+        const std::string temp = folder + "/" + tempPrefix_ + std::to_string(g_counter++);
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return std::make_unique<PosixFile>(fd, temp, Join(path, path.parts.size()));
         if (errno != EEXIST) return nullptr;

@@ -12,7 +12,7 @@ namespace zip {
 
 class PosixSink : public Sink {
 public:
-    explicit PosixSink(std::string target) : target_(std::move(target)) {}
+    explicit PosixSink(std::string target);
     bool PrepareTarget() override;
     bool MakeFolder(const EntryPath& path, std::size_t count) override;
     std::unique_ptr<OutputFile> NewFile(const EntryPath& path) override;
@@ -20,6 +20,7 @@ public:
 private:
     std::string Join(const EntryPath& path, std::size_t count) const;
     std::string target_;
+    std::string tempPrefix_;  // ".zip-part-<pid>-": the process id is asked once
 };
 
 }  // namespace zip

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace zip {
@@ -97,6 +98,36 @@ bool ExtractFile(const std::uint8_t* data, Sink& sink, const Item& item, std::ui
     return out->Commit();
 }
 
+// Makes the folders entries need through the sink, each once per archive and parents first,
+// so a folder shared by many entries costs one call. Folders are told apart by their exact
+// bytes and their encoding (the same bytes in UTF-8 and code page 936 are different names);
+// names that differ only in case are made (or found) separately.
+class Folders {
+public:
+    explicit Folders(Sink& sink) : sink_(sink) {}
+    // Makes the folder of the first `count` parts of `path` and every missing one above it.
+    bool Make(const EntryPath& path, std::size_t count) {
+        if (count == 0) return true;
+        std::string key(1, path.utf8 ? 'u' : 'c');
+        for (std::size_t i = 0; i < count; ++i) (key += path.parts[i]) += '/';
+        if (made_.count(key)) return true;  // most often the folder of the entry before
+        // From the top down, without recursion: a name may hold tens of thousands of parts.
+        key.resize(1);
+        for (std::size_t depth = 1; depth <= count; ++depth) {
+            (key += path.parts[depth - 1]) += '/';
+            if (made_.count(key)) continue;
+            // A failed folder is not remembered: the next entry below it tries again, as the first did.
+            if (!sink_.MakeFolder(path, depth)) return false;
+            made_.insert(key);
+        }
+        return true;
+    }
+
+private:
+    Sink& sink_;
+    std::unordered_set<std::string> made_;
+};
+
 // Whether every file has its own target, which no other entry also uses as a folder: then
 // the order in which files are written cannot be observed.
 bool TargetsDistinct(const std::vector<Item>& items) {
@@ -151,18 +182,19 @@ ExtractReport Extract(const std::uint8_t* data, std::size_t size, Sink& sink, co
 
     // Folders in archive order; in order mode every file right after its folder.
     std::vector<std::uint8_t> buffer(kBufferSize);
+    Folders folders(sink);
     for (Item& item : items) {
         if (!item.usable) continue;
         const std::size_t count = item.path.parts.size();
         if (item.path.directory) {
-            if (count == 0 || sink.MakeFolder(item.path, count)) {
+            if (folders.Make(item.path, count)) {
                 ++report.foldersMade;
             } else {
                 ++report.failedEntries;
             }
             continue;
         }
-        const bool folderReady = count <= 1 || sink.MakeFolder(item.path, count - 1);
+        const bool folderReady = folders.Make(item.path, count - 1);
         if (!folderReady) {
             item.usable = false;
             ++report.failedEntries;

@@ -28,7 +28,9 @@ public:
     virtual ~Sink() = default;
     // Creates the target folder and every missing folder above it.
     virtual bool PrepareTarget() = 0;
-    // Creates the folder made of the first `count` parts of `path` (each missing one on the way).
+    // Creates the folder made of the first `count` parts of `path` (1 <= count <= parts), whose
+    // parent folder exists. True when that name is a folder afterwards, made now or before.
+    // Extract asks once for each folder of an archive, parents first.
     virtual bool MakeFolder(const EntryPath& path, std::size_t count) = 0;
     // Opens a new temporary file for `path`, whose folder exists; null on failure.
     virtual std::unique_ptr<OutputFile> NewFile(const EntryPath& path) = 0;

@@ -34,15 +34,12 @@ bool FindEndRecord(const std::uint8_t* data, std::size_t size, std::size_t& at) 
     return false;
 }
 
-OpenStatus Read(const std::uint8_t* data, std::size_t size, std::vector<Entry>& entries) {
-    std::size_t end = 0;
-    if (data == nullptr || !FindEndRecord(data, size, end)) return OpenStatus::kNoEndRecord;
+// The entries of the central directory that the end record at `end` describes.
+OpenStatus ReadEntries(const std::uint8_t* data, std::size_t end, std::vector<Entry>& entries) {
     const std::uint8_t* record = data + end;
     const std::uint16_t disk = Get16(record + 4), directoryDisk = Get16(record + 6);
     const std::uint16_t onDisk = Get16(record + 8), total = Get16(record + 10);
     const std::uint32_t directorySize = Get32(record + 12), directoryOffset = Get32(record + 16);
-    if (end >= 20 && Get32(data + end - 20) == kZip64LocatorSignature) return OpenStatus::kZip64;
-    if (total == 0xFFFF || directorySize == 0xFFFFFFFFu || directoryOffset == 0xFFFFFFFFu) return OpenStatus::kZip64;
     if (disk != 0 || directoryDisk != 0 || onDisk != total) return OpenStatus::kMultiDisk;
     if (static_cast<std::uint64_t>(directoryOffset) + directorySize > end) return OpenStatus::kBadDirectory;
     if (static_cast<std::uint64_t>(total) * kCentralSize > directorySize) return OpenStatus::kBadDirectory;
@@ -94,6 +91,20 @@ OpenStatus Read(const std::uint8_t* data, std::size_t size, std::vector<Entry>& 
             return OpenStatus::kBadLocalHeader;
     }
     return OpenStatus::kOk;
+}
+
+OpenStatus Read(const std::uint8_t* data, std::size_t size, std::vector<Entry>& entries) {
+    std::size_t end = 0;
+    if (data == nullptr || !FindEndRecord(data, size, end)) return OpenStatus::kNoEndRecord;
+    const std::uint8_t* record = data + end;
+    const std::uint32_t directorySize = Get32(record + 12), directoryOffset = Get32(record + 16);
+    if (end >= 20 && Get32(data + end - 20) == kZip64LocatorSignature) return OpenStatus::kZip64;
+    if (directorySize == 0xFFFFFFFFu || directoryOffset == 0xFFFFFFFFu) return OpenStatus::kZip64;
+    const OpenStatus status = ReadEntries(data, end, entries);
+    // Without a ZIP64 locator a count of 0xFFFF is a real count when the directory holds exactly
+    // that many entries; otherwise it stands for a larger one kept elsewhere.
+    if (status != OpenStatus::kOk && Get16(record + 10) == 0xFFFF) return OpenStatus::kZip64;
+    return status;
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ enum class OpenStatus {
     kOk,
     kNoEndRecord,       // not a ZIP archive (or something follows the end record)
     kMultiDisk,         // spanned archives are not supported
-    kZip64,             // ZIP64 archives are not supported
+    kZip64,             // ZIP64 archives are not supported (a plain count of 0xFFFF is read
+                        // as such when the directory holds exactly that many entries)
     kBadDirectory,      // central directory outside the bytes or malformed
     kBadLocalHeader,    // a local header or its data lies outside the bytes or overlaps another
 };

@@ -43,6 +43,27 @@ void SendAll(SOCKET socket, const std::string& data) {
     }
 }
 
+// Waits up to `milliseconds` for the client to close its end; true when it has, or when the
+// server is stopping.
+bool ClientLeftWithin(SOCKET socket, int milliseconds, const std::atomic<bool>& stopping) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (stopping) return true;
+        if (now >= end) return false;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(socket, &readable);
+        const ULONGLONG left = std::min<ULONGLONG>(end - now, 50);  // stopping is looked at between
+        timeval wait{static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
+        const int ready = select(0, &readable, nullptr, nullptr, &wait);
+        if (ready < 0) return true;
+        if (ready == 0) continue;
+        char byte;
+        if (recv(socket, &byte, 1, 0) <= 0) return true;
+    }
+}
+
 }  // namespace
 
 std::string RecordedRequest::header(const std::string& name) const {
@@ -103,6 +124,11 @@ int LoopbackHttpServer::note(const std::string& event) {
 std::vector<RecordedRequest> LoopbackHttpServer::requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
+}
+
+std::vector<std::string> LoopbackHttpServer::finished() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return finished_;
 }
 
 std::vector<std::string> LoopbackHttpServer::events() const {
@@ -168,9 +194,29 @@ void LoopbackHttpServer::answer(std::uintptr_t clientValue) {
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
     const long long length = response.contentLength.value_or(static_cast<long long>(response.body.size()));
     if (length >= 0) head += "Content-Length: " + std::to_string(length) + "\r\n";
-    head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-    SendAll(client, head);
-    SendAll(client, response.body.substr(0, response.sendOnly.value_or(response.body.size())));
+    head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+    for (int line = 0; line < response.trickledHeaderLines; ++line) head += "X-Line: " + std::to_string(line) + "\r\n";
+    head += "\r\n";
+    const std::string body = response.body.substr(0, response.sendOnly.value_or(response.body.size()));
+    const auto sendSlowly = [&](const std::string& data) {
+        for (const char byte : data) {
+            if (send(client, &byte, 1, 0) != 1 || ClientLeftWithin(client, response.trickleMs, stopping_)) return false;
+        }
+        return true;
+    };
+    if (response.trickleMs > 0 && response.trickledHeaderLines > 0) {
+        if (!sendSlowly(head)) return;
+    } else {
+        SendAll(client, head);
+    }
+    if (response.stallMs > 0 && ClientLeftWithin(client, response.stallMs, stopping_)) return;
+    if (response.trickleMs > 0) {
+        if (!sendSlowly(body)) return;
+    } else {
+        SendAll(client, body);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.push_back(request.path);
 }
 
 }  // namespace testing_support

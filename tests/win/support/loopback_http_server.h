@@ -21,6 +21,14 @@ struct ScriptedResponse {
     std::optional<long long> contentLength;
     // Only this many bytes of the body are sent before the connection closes (all when unset).
     std::optional<std::size_t> sendOnly;
+    // After the head the server sends nothing for this many milliseconds, or until the client
+    // leaves, and then the body.
+    int stallMs = 0;
+    // The body goes out one byte at a time, this many milliseconds apart, until the client leaves.
+    int trickleMs = 0;
+    // With trickleMs, the head goes out one byte at a time too, and after the usual header
+    // lines come this many more.
+    int trickledHeaderLines = 0;
 };
 
 struct RecordedRequest {
@@ -49,6 +57,8 @@ public:
     int note(const std::string& event);
 
     std::vector<RecordedRequest> requests() const;
+    // The paths whose responses have gone out whole, in the order they were finished.
+    std::vector<std::string> finished() const;
     // Requests and notes in the order they happened: "GET <path>" or the noted text.
     std::vector<std::string> events() const;
 
@@ -66,6 +76,7 @@ private:
     std::map<std::string, ScriptedResponse> script_;
     std::vector<RecordedRequest> requests_;
     std::vector<std::string> events_;
+    std::vector<std::string> finished_;
     std::thread thread_;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <string>
 #include <vector>
@@ -111,6 +112,58 @@ inline DWORD ValueCount(HKEY root, const std::wstring& sub) {
     RegCloseKey(key);
     return values;
 }
+
+// The native name of a key below HKEY_CURRENT_USER, as a registry link's target names it:
+// "\Registry\User\<the user's SID>\<sub>".
+inline std::wstring NativeCurrentUserPath(const std::wstring& sub) {
+    std::wstring sid;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        BYTE buffer[256] = {};
+        DWORD size = sizeof(buffer);
+        wchar_t* text = nullptr;
+        if (GetTokenInformation(token, TokenUser, buffer, size, &size) &&
+            ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
+            sid = text;
+            LocalFree(text);
+        }
+        CloseHandle(token);
+    }
+    return L"\\Registry\\User\\" + sid + L"\\" + sub;
+}
+
+// A registry link at `sub` (below HKEY_CURRENT_USER) to the key with the native name `target`;
+// it is removed again (as a link, never through it) when this goes out of scope.
+class ScopedLink {
+public:
+    ScopedLink(const std::wstring& sub, const std::wstring& target) : sub_(sub) {
+        HKEY key;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK,
+                            KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+            return;
+        }
+        made_ = RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.data()),
+                               static_cast<DWORD>(target.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+        RegCloseKey(key);
+    }
+    ~ScopedLink() {
+        HKEY key;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, sub_.c_str(), REG_OPTION_OPEN_LINK, DELETE, &key) != ERROR_SUCCESS) return;
+        using DeleteKeyRoutine = LONG(WINAPI*)(HANDLE);
+        const auto deleteKey = reinterpret_cast<DeleteKeyRoutine>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+        if (deleteKey) deleteKey(key);
+        RegCloseKey(key);
+    }
+    ScopedLink(const ScopedLink&) = delete;
+    ScopedLink& operator=(const ScopedLink&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    std::wstring sub_;
+    bool made_ = false;
+};
 
 inline std::vector<BYTE> Wire(const std::wstring& units) {
     const auto* p = reinterpret_cast<const BYTE*>(units.data());

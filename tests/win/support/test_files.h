@@ -13,10 +13,13 @@
 namespace testing_support {
 
 // Removes a file, or a folder with everything in it (read-only files too); missing is fine.
+// A linked folder is unlinked at most, never entered: what it leads to is not the test's.
 inline void RemoveTree(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RemoveDirectoryW(path.c_str());
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         WIN32_FIND_DATAW found;
         HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {

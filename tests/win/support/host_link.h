@@ -1,0 +1,79 @@
+// A symbolic link to a folder, made by the host inside Wine's drive (Wine itself cannot make
+// one; it reports the host's link as a folder that is a reparse point), and removed again, the
+// link alone, when the object goes. Host programs are started through Wine like its own.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text.h"
+#include "platform/wide.h"
+
+namespace testing_support {
+
+class HostLink {
+public:
+    // Makes `link` (which must not exist) lead to the existing folder `target`.
+    HostLink(const rt::Text& link, const rt::Text& target) : link_(rt::Wide(link)) { Make(rt::Wide(target)); }
+    ~HostLink() {
+        if (!IsLink()) return;
+        RunHost(L"Z:\\bin\\rm", "-f \"" + UnixPath(link_) + "\"");
+        EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(link_.c_str()) == INVALID_FILE_ATTRIBUTES; }))
+            << "link left at " << rt::Narrow(link_);
+    }
+    HostLink(const HostLink&) = delete;
+    HostLink& operator=(const HostLink&) = delete;
+
+private:
+    void Make(const std::wstring& target) {
+        const std::string unixLink = UnixPath(link_), unixTarget = UnixPath(target);
+        ASSERT_FALSE(unixLink.empty() || unixTarget.empty()) << "no host path for " << rt::Narrow(link_);
+        RunHost(L"Z:\\bin\\ln", "-s \"" + unixTarget + "\" \"" + unixLink + "\"");
+        ASSERT_TRUE(WaitUntil([&] { return IsLink(); })) << "no link at " << rt::Narrow(link_);
+    }
+
+    bool IsLink() const {
+        const DWORD attributes = GetFileAttributesW(link_.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    }
+
+    // The host's path of a Windows path, through Wine's own export; empty outside Wine.
+    static std::string UnixPath(const std::wstring& path) {
+        using ToUnix = char*(CDECL*)(const wchar_t*);
+        const auto toUnix = reinterpret_cast<ToUnix>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
+        if (!unix) return std::string();
+        std::string result(unix);
+        HeapFree(GetProcessHeap(), 0, unix);
+        return result;
+    }
+
+    // Wine starts a host program without a process to wait for: its effect is waited for.
+    static void RunHost(const wchar_t* program, const std::string& arguments) {
+        std::wstring commandLine = std::wstring(program) + L" " + std::wstring(arguments.begin(), arguments.end());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &info)) {
+            ADD_FAILURE() << "cannot start the host's " << rt::Narrow(program) << ", error " << GetLastError();
+            return;
+        }
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+
+    template <class Done>
+    static bool WaitUntil(Done done) {
+        for (int attempt = 0; attempt < 400 && !done(); ++attempt) Sleep(25);
+        return done();
+    }
+
+    std::wstring link_;
+};
+
+}  // namespace testing_support
