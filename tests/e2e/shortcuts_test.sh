@@ -39,8 +39,18 @@ show_command() {  # the header's ShowCommand (offset 60, little-endian)
 unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 value() { printf '%s\n' "$1" | sed -n "s/^$2=//p"; }
 
+# drive <driver arguments...>: the driver's output without carriage returns. A driver that ends
+# with another status than 0 is named with that status, so an empty result shows why it is empty.
+drive() {
+  local output status
+  output=$("$wine" "$driver" "$@")
+  status=$?
+  printf '%s\n' "$output" | tr -d '\r'
+  [ "$status" -eq 0 ] || { echo "driver $* ended with status $status" >&2; return "$status"; }
+}
+
 folder='C:\DecTest\velcore26.5\'
-out=$("$wine" "$driver" all "$folder" | tr -d '\r') || { echo "driver failed"; exit 1; }
+out=$(drive all "$folder") || { echo "FAIL: driver failed"; exit 1; }
 echo "$out"
 startmenu=$(value "$out" startmenu)
 desktop=$(value "$out" desktop)
@@ -92,7 +102,7 @@ Lytterra.lnk|${folder}\\piugins\\inlyttools.exe|${folder}\\piugins\\|$tool
 EOF_ROWS
 
 # createShortcut: name with a folder part, ".LNK" in the name, no extension, failing targets.
-one() { "$wine" "$driver" one "$1" "$2" | tr -d '\r'; }
+one() { drive one "$1" "$2"; }
 out=$(one 'C:\Apps\Tool.exe' 'C:\Apps\Tool.exe')
 check "folder part: result" "$(value "$out" result)" 1
 check "folder part: link" "$(value "$out" link)" "${desktop}Tool.lnk"
