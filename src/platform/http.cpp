@@ -14,7 +14,6 @@
 #include <cwchar>
 
 #include "platform/scoped_handle_win.h"
-#include "platform/system_library.h"
 #include "platform/wide.h"
 
 namespace rt {
@@ -83,7 +82,6 @@ void SetTimeouts(HINTERNET handle, const HttpLimits& limits, const Deadline& dea
 HttpOutcome RunRequest(const Text& url, const HttpLimits& limits, const HttpBodyConsumer& consume) {
     const Deadline deadline(limits.deadlineMs);
     HttpOutcome response;
-    if (!LoadSystemLibrary(L"wininet.dll")) return response;
     const std::wstring wideUrl = Wide(url);
 
     // Split the address; the buffers hold the pieces.

@@ -4,7 +4,6 @@
 #include <softpub.h>
 #include <wintrust.h>
 
-#include "platform/system_library.h"
 #include "platform/wide.h"
 
 namespace rt {
@@ -29,7 +28,7 @@ private:
 }  // namespace
 
 bool HasValidSignature(const Text& path) {
-    if (path.empty() || !LoadSystemLibrary(L"wintrust.dll")) return false;
+    if (path.empty()) return false;
     const std::wstring widePath = Wide(path);
     WINTRUST_FILE_INFO file = {};
     file.cbStruct = sizeof(file);

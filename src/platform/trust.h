@@ -7,8 +7,7 @@ namespace rt {
 
 // Whether the file at `path` carries a valid Authenticode signature that chains to a trusted
 // root (WinVerifyTrust, generic verify policy, no UI, revocation checked as the system's policy
-// decides). False for an unsigned, tampered or unreadable file, and when the verifier (WinTrust)
-// cannot be loaded.
+// decides). False for an unsigned, tampered or unreadable file.
 bool HasValidSignature(const Text& path);
 
 }  // namespace rt

@@ -2,7 +2,7 @@
 # The 32-bit setup.exe: a PE32 GUI program that asks for administrator rights, carries a
 # version resource, carries no debug sections, needs no DLL beside it (only the system's own) and
 # keeps its sections on page boundaries in the file, so the embedded payload is mapped, not read,
-# at start, and loads the DLLs only the offers need (WinINet, WinTrust) at their first call.
+# at start.
 set -u
 exe=$1 objdump=$2
 fail=0
@@ -23,9 +23,5 @@ echo "imports: $(echo $dlls)"
 allowed=' advapi32.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll version.dll wininet.dll wintrust.dll '
 for d in $dlls; do
   check "$d is a system DLL" '[[ $allowed == *" $d "* ]]'
-done
-# The offers' DLLs load at their first call, not with the program.
-for d in wininet.dll wintrust.dll; do
-  check "$d not loaded at start" '! grep -qx "$d" <<<"$dlls"'
 done
 exit $fail
