@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/com_ptr_win.h"
+#include "platform/runtime.h"
 #include "platform/wide.h"
 
 namespace rt {
@@ -136,6 +137,7 @@ ComObject::~ComObject() {
 }
 
 ComObject ComObjectCreate(const Text& className, const std::optional<Text>& typeLibrary) {
+    EnsureOle();
     CLSID id;
     if (typeLibrary) {
         if (!ClassInTypeLibrary(className, *typeLibrary, &id)) return ComObject();

@@ -1,5 +1,5 @@
-// Late-bound COM automation (IDispatch) for the scripting host's objects. COM/OLE must be
-// initialised (InitRuntime does it) on the calling thread.
+// Late-bound COM automation (IDispatch) for the scripting host's objects. Creating an object
+// initialises OLE on the main thread (EnsureOle); another thread must initialise COM itself.
 #pragma once
 
 #include <optional>

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/runtime.h"
 #include "platform/wide.h"
 
 namespace rt {
@@ -130,6 +131,7 @@ FolderDialogHook SetFolderDialogHook(FolderDialogHook hook) {
 
 Text ChooseFolder(const Text& prompt) {
     if (g_hook) return g_hook(prompt);
+    EnsureOle();
     ThreadWindows windows;
     EnumThreadWindows(GetCurrentThreadId(), CollectThreadWindow, reinterpret_cast<LPARAM>(&windows));
     HWND owner = GetActiveWindow();

@@ -12,7 +12,8 @@ namespace rt {
 // is open and enabled again afterwards. Folders only; a path may be typed. Returns the chosen
 // folder's file-system path (no trailing backslash except for a drive root such as "C:\"), or
 // the empty Text when the user cancels, the chosen item has no file-system path or no dialog
-// can be shown. COM must be initialised on the calling thread (InitRuntime does it).
+// can be shown. On the main thread OLE is initialised first (EnsureOle); another thread must
+// initialise COM itself.
 Text ChooseFolder(const Text& prompt);
 
 // Test seam: when set, ChooseFolder asks the hook instead of showing a dialog. Returns the

@@ -82,7 +82,6 @@ int ShowBox(const Text& text, const Text& caption, unsigned flags) {
 void InitRuntime() {
     RuntimeState& state = State();
     state.mainThreadId = GetCurrentThreadId();
-    if (SUCCEEDED(OleInitialize(nullptr))) state.oleInitialised = true;
 
     wchar_t path[MAX_PATH * 4];
     const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
@@ -96,6 +95,15 @@ void InitRuntime() {
         SetCurrentDirectoryW(folder.size() == 2 ? (folder + L"\\").c_str() : folder.c_str());
     }
     CreateMessageWindow();
+}
+
+bool EnsureOle() {
+    // Not at start: OLE makes hidden windows of its own, and nothing before the first click
+    // needs it, so the window shows sooner.
+    RuntimeState& state = State();
+    if (!OnMainThread()) return false;
+    if (!state.oleInitialised && SUCCEEDED(OleInitialize(nullptr))) state.oleInitialised = true;
+    return state.oleInitialised;
 }
 
 void RegisterExitRoutine(ExitRoutine routine) {

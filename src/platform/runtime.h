@@ -10,16 +10,23 @@ namespace rt {
 
 using ExitRoutine = void (*)();
 
-// Initialises the run time once: DLL search restricted to the system folder, OLE, the
-// installer's folder and file name, the current directory (set to that folder), the main
-// thread id. Call first, on the main thread.
+// Initialises the run time once: DLL search restricted to the system folder, the installer's
+// folder and file name, the current directory (set to that folder), the main thread id. Call
+// first, on the main thread. OLE waits for its first use (EnsureOle).
 void InitRuntime();
+
+// Initialises OLE on the main thread unless that is done already; the program's clean-up
+// releases it. Every facility that needs COM on the main thread (COM objects, shell links, the
+// folder dialog, opening with the shell) calls this first. True when OLE is initialised; false
+// on another thread (which initialises COM itself) or when initialisation failed (tried again
+// at the next call).
+bool EnsureOle();
 
 // Appends `routine` unless it is listed already. The list runs in registration order when the
 // program ends normally or through ExitProgram, then is emptied, so each runs at most once.
 void RegisterExitRoutine(ExitRoutine routine);
 
-// Runs the run time's clean-up (exit routines, then OLE) and ends the process with `code`.
+// Runs the run time's clean-up (exit routines, then OLE when it was initialised) and ends the process with `code`.
 // From another thread it first has the main thread do so. Never returns.
 [[noreturn]] void ExitProgram(int code);
 

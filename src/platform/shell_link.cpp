@@ -5,12 +5,14 @@
 #include <shlobj.h>
 
 #include "platform/com_ptr_win.h"
+#include "platform/runtime.h"
 #include "platform/wide.h"
 
 namespace rt {
 
 bool CreateShellLink(const Text& linkPath, const Text& target, const Text& description,
                      const std::optional<Text>& arguments, const std::optional<Text>& workingFolder) {
+    EnsureOle();
     ComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.putVoid())))
         return false;

@@ -1,5 +1,5 @@
-// Shell links (.lnk files) through the shell-link interface. COM must be initialised on the
-// calling thread (InitRuntime does it for the main thread).
+// Shell links (.lnk files) through the shell-link interface. On the main thread OLE is
+// initialised at the first call (EnsureOle); another thread must initialise COM itself.
 #pragma once
 
 #include <optional>

@@ -2,10 +2,20 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 
+#include "platform/com.h"
+#include "platform/folder_dialog.h"
 #include "platform/runtime.h"
+#include "platform/shell.h"
+#include "platform/shell_link.h"
+#include "platform/shell_open.h"
+#include "platform/wide.h"
 
 namespace {
 
@@ -106,6 +116,64 @@ TEST(RunTime, RunFolderIsTheCurrentDirectory) {
     std::wstring folder(module);
     folder.resize(folder.find_last_of(L'\\'));
     EXPECT_EQ(_wcsicmp(current, folder.c_str()), 0);
+}
+
+// Whether COM is initialised on the calling thread.
+bool ComReady() {
+    APTTYPE type;
+    APTTYPEQUALIFIER qualifier;
+    return SUCCEEDED(CoGetApartmentType(&type, &qualifier));
+}
+
+TEST(Ole, WaitsForTheFirstFacilityThatNeedsIt) {
+    const rt::Text temp = rt::GetSpecialFolder(11);  // ends with a backslash
+    struct Case {
+        const char* facility;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"COM object", [] { rt::ComObjectCreate("Scripting.FileSystemObject"); }},
+        {"shell link", [&] { rt::CreateShellLink(temp + "ole_first_use.lnk", temp + "nothing.exe", "d", {}, {}); }},
+        {"shell execute", [&] { rt::ShellExecuteFile(temp + "no_such_file_to_open.exe"); }},
+        {"folder dialog",
+         [] {
+             // Whichever dialog shows (the older one stands in when the item dialog cannot be
+             // made) is cancelled.
+             const DWORD thread = GetCurrentThreadId();
+             std::thread cancel([thread] {
+                 for (int tries = 0; tries < 600; ++tries) {
+                     Sleep(50);
+                     HWND dialog = nullptr;
+                     EnumThreadWindows(thread, [](HWND window, LPARAM found) {
+                         wchar_t name[16] = L"";
+                         GetClassNameW(window, name, 16);
+                         if (!IsWindowVisible(window) || lstrcmpW(name, L"#32770") != 0) return TRUE;
+                         *reinterpret_cast<HWND*>(found) = window;
+                         return FALSE;
+                     }, reinterpret_cast<LPARAM>(&dialog));
+                     if (dialog) {
+                         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                         return;
+                     }
+                 }
+             });
+             rt::ChooseFolder("ole first use");
+             cancel.join();
+         }},
+    };
+    for (const Case& c : cases) {
+        // A fresh process: the run time has started, nothing has used COM yet.
+        EXPECT_EXIT(
+            {
+                const bool readyBefore = ComReady();
+                c.use();
+                std::fprintf(stderr, "before %d, after %d", readyBefore, ComReady());
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "^before 0, after 1$")
+            << c.facility;
+    }
+    DeleteFileW(rt::Wide(temp + "ole_first_use.lnk").c_str());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "installer/globals.h"
 #include "installer/shortcuts.h"
 #include "platform/files.h"
+#include "platform/runtime.h"
 #include "platform/shell.h"
 #include "platform/wide.h"
 #include "support/shell_folders.h"
@@ -31,6 +32,7 @@ struct LinkFields {
 };
 
 bool ReadLink(const rt::Text& file, LinkFields* fields) {
+    rt::EnsureOle();
     IShellLinkW* link = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link))))
