@@ -20,7 +20,7 @@ alignment=$("$objdump" -p "$exe" | awk '/^FileAlignment/{print $2}')
 check "sections page-aligned in the file (FileAlignment $alignment)" '[ "$alignment" = 00001000 ]'
 dlls=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 echo "imports: $(echo $dlls)"
-allowed=' advapi32.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll version.dll wininet.dll wintrust.dll '
+allowed=' advapi32.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll version.dll wininet.dll wintrust.dll '
 for d in $dlls; do
   check "$d is a system DLL" '[[ $allowed == *" $d "* ]]'
 done
