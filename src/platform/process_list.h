@@ -8,10 +8,8 @@
 
 namespace rt {
 
-// What a snapshot holds. Only process entries are ever read; Everything is the platform's
-// process snapshot that also takes heap lists, threads and modules (TH32CS_SNAPALL);
-// ProcessesOnly reads the system's process list itself, which such a snapshot copies: the same
-// entries, names and order, without making the snapshot object.
+// What a snapshot holds. Only process entries are ever read; Everything also takes heap lists,
+// threads and modules (the platform's TH32CS_SNAPALL), ProcessesOnly just the processes.
 enum class SnapshotScope { Everything, ProcessesOnly };
 
 // One process entry: the executable's file name exactly as the snapshot reports it (no folder

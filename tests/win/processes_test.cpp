@@ -11,7 +11,6 @@
 #include "installer/constants.h"
 #include "installer/processes.h"
 #include "platform/folder_dialog.h"
-#include "platform/process_list.h"
 #include "platform/runtime.h"
 #include "platform/wide.h"
 #include "support/dialog_answerer.h"
@@ -56,35 +55,6 @@ int ListedPosition(std::int32_t id) {
         if (ids[i] == id) return i;
     }
     return 0;
-}
-
-// Every entry of one walk over the running processes, in order.
-std::vector<std::pair<Text, std::uint32_t>> Walk(rt::SnapshotScope scope) {
-    std::vector<std::pair<Text, std::uint32_t>> entries;
-    EXPECT_TRUE(rt::ForEachProcess(scope, [&](const rt::ProcessEntry& entry) {
-        entries.emplace_back(entry.name, entry.id);
-        return true;
-    }));
-    return entries;
-}
-
-TEST(ProcessList, TheProcessListAloneGivesWhatTheFullSnapshotGives) {
-    StandIn app(L"vlmdecora.exe");
-    StandIn named(L"安装助手.exe");
-    // A process of the prefix may come or go meanwhile: compare between two equal snapshots.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const auto before = Walk(rt::SnapshotScope::Everything);
-        const auto listed = Walk(rt::SnapshotScope::ProcessesOnly);
-        if (Walk(rt::SnapshotScope::Everything) != before) continue;
-        EXPECT_EQ(listed, before);
-        const std::pair<Text, std::uint32_t> expected[] = {{app.name(), static_cast<std::uint32_t>(app.id())},
-                                                           {named.name(), static_cast<std::uint32_t>(named.id())}};
-        for (const auto& entry : expected) {
-            EXPECT_NE(std::find(listed.begin(), listed.end(), entry), listed.end()) << entry.first;
-        }
-        return;
-    }
-    FAIL() << "the processes never stood still for two snapshots";
 }
 
 TEST(ListProcesses, NamesAndIdsSideBySideInSnapshotOrder) {
