@@ -124,8 +124,8 @@ protected:
         EXPECT_EQ(values.size(), 9u) << "the earlier record's key was deleted, Extra with it";
         EXPECT_EQ(values.count(L"Extra"), 0u);
         const auto lujing = testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"lujing");
-        ASSERT_TRUE(lujing.has_value());
-        EXPECT_EQ(lujing->data, testsupport::StoredText(folder + "\\"));
+        ASSERT_TRUE(lujing.found);
+        EXPECT_EQ(lujing.data, testsupport::StoredText(folder + "\\"));
     }
 
     Scratch scratch_{"install-button"};

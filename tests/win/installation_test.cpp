@@ -41,8 +41,8 @@ protected:
         const auto values = testsupport::ReadAllValues(HKEY_CURRENT_USER, kRecordKey);
         EXPECT_EQ(values.size(), 9u);
         const auto lujing = testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"lujing");
-        ASSERT_TRUE(lujing.has_value());
-        EXPECT_EQ(lujing->data, testsupport::StoredText(installFolder));
+        ASSERT_TRUE(lujing.found);
+        EXPECT_EQ(lujing.data, testsupport::StoredText(installFolder));
     }
     void ExpectNoArchiveFiles() {
         EXPECT_FALSE(Exists(folder_ + "\\velcore.zip"));

@@ -39,10 +39,10 @@ TEST_F(RegistryCommands, WritesTextAsRegSzCreatingMissingKeys) {
     for (const Case& c : cases) {
         ASSERT_TRUE(rt::WriteRegistryValue(3, kBaseText + c.item, c.text)) << c.item;
         const auto value = ReadRawValue(HKEY_CURRENT_USER, kBase + c.key, c.name);
-        ASSERT_TRUE(value.has_value()) << c.item;
-        EXPECT_EQ(value->type, static_cast<DWORD>(REG_SZ)) << c.item;
-        EXPECT_EQ(value->data, StoredText(c.text)) << c.item;
-        EXPECT_EQ(value->size, StoredText(c.text).size() * sizeof(wchar_t)) << c.item;  // NUL counted
+        ASSERT_TRUE(value.found) << c.item;
+        EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << c.item;
+        EXPECT_EQ(value.data, StoredText(c.text)) << c.item;
+        EXPECT_EQ(value.data.size(), (rt::Wide(c.text).size() + 1) * sizeof(wchar_t)) << c.item;  // NUL counted
     }
 }
 
@@ -50,8 +50,8 @@ TEST_F(RegistryCommands, ReplacesAnExistingValueAndKeepsOthers) {
     ASSERT_TRUE(rt::WriteRegistryValue(3, kBaseText + "\\Name", "old"));
     ASSERT_TRUE(rt::WriteRegistryValue(3, kBaseText + "\\Other", "kept"));
     ASSERT_TRUE(rt::WriteRegistryValue(3, kBaseText + "\\Name", "new"));
-    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, kBase, L"Name")->data, StoredText("new"));
-    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, kBase, L"Other")->data, StoredText("kept"));
+    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, kBase, L"Name").data, StoredText("new"));
+    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, kBase, L"Other").data, StoredText("kept"));
 }
 
 TEST_F(RegistryCommands, RootNumbers) {
@@ -59,11 +59,11 @@ TEST_F(RegistryCommands, RootNumbers) {
     for (int root : {3, 0, 6, -1, 99}) {
         const std::string name = "Root" + std::to_string(root);
         ASSERT_TRUE(rt::WriteRegistryValue(root, kBaseText + "\\" + name, "u")) << root;
-        EXPECT_TRUE(ReadRawValue(HKEY_CURRENT_USER, kBase, rt::Wide(name)).has_value()) << root;
+        EXPECT_TRUE(ReadRawValue(HKEY_CURRENT_USER, kBase, rt::Wide(name)).found) << root;
     }
     ASSERT_TRUE(rt::WriteRegistryValue(4, kBaseText + "\\Machine", "m"));
-    EXPECT_TRUE(ReadRawValue(HKEY_LOCAL_MACHINE, kBase, L"Machine").has_value());
-    EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kBase, L"Machine").has_value());
+    EXPECT_TRUE(ReadRawValue(HKEY_LOCAL_MACHINE, kBase, L"Machine").found);
+    EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kBase, L"Machine").found);
 }
 
 TEST_F(RegistryCommands, KeyThatCannotBeMadeReportsFalse) {
@@ -76,8 +76,8 @@ TEST_F(RegistryCommands, DeleteRemovesTheValueElseTheKey) {
     ASSERT_TRUE(rt::WriteRegistryValue(3, kBaseText + "\\k\\v1", "1"));
     ASSERT_TRUE(rt::WriteRegistryValue(3, kBaseText + "\\k\\v2", "2"));
     EXPECT_TRUE(rt::DeleteRegistryItem(3, kBaseText + "\\k\\v1"));
-    EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kBase + L"\\k", L"v1").has_value());
-    EXPECT_TRUE(ReadRawValue(HKEY_CURRENT_USER, kBase + L"\\k", L"v2").has_value());
+    EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kBase + L"\\k", L"v1").found);
+    EXPECT_TRUE(ReadRawValue(HKEY_CURRENT_USER, kBase + L"\\k", L"v2").found);
 
     // No value "k" under the parent: the key itself goes, with its values.
     EXPECT_TRUE(rt::DeleteRegistryItem(3, kBaseText + "\\k"));

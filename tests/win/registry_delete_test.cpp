@@ -4,18 +4,21 @@
 
 #include "platform/wide.h"
 #include "registry/registry_access.h"
-#include "support/registry_scratch.h"
+#include "support/registry_probe.h"
 
 namespace {
 
 using registry::Bytes;
 using registry::Text;
-using testreg::KeyExists;
-using testreg::MakeKey;
+using testsupport::KeyExists;
+using testsupport::MakeKey;
+using testsupport::NativeCurrentUserPath;
+using testsupport::ScopedLink;
+using testsupport::WriteRawValue;
 
 class RegistryDelete : public testing::Test {
 protected:
-    testreg::ScratchKey scratch{L"Delete"};
+    testsupport::ScratchKey scratch{L"Delete"};
     registry::RegistryAccess access;
     const Text path = scratch.path();
     const std::wstring sub = scratch.sub();
@@ -29,11 +32,11 @@ void MakeTree(const std::wstring& top) {
             for (const wchar_t* c : {L"p", L"q", L"r"}) {
                 const std::wstring leaf = top + L"\\" + a + L"\\" + b + L"\\" + c;
                 MakeKey(HKEY_CURRENT_USER, leaf);
-                testreg::RawSet(HKEY_CURRENT_USER, leaf, L"v", REG_BINARY, &one, 1);
+                WriteRawValue(HKEY_CURRENT_USER, leaf, L"v", REG_BINARY, &one, 1);
             }
         }
     }
-    testreg::RawSet(HKEY_CURRENT_USER, top, L"", REG_BINARY, &one, 1);
+    WriteRawValue(HKEY_CURRENT_USER, top, L"", REG_BINARY, &one, 1);
 }
 
 TEST_F(RegistryDelete, WholeTreeGoes) {
@@ -48,12 +51,12 @@ TEST_F(RegistryDelete, LinksAreDeletedAsLinksNeverFollowed) {
     // Beside the tree: a key with a sub-key and a value that links inside the tree point at.
     const BYTE one = 1;
     MakeKey(HKEY_CURRENT_USER, sub + L"\\Target\\Inner");
-    testreg::RawSet(HKEY_CURRENT_USER, sub + L"\\Target", L"v", REG_BINARY, &one, 1);
+    WriteRawValue(HKEY_CURRENT_USER, sub + L"\\Target", L"v", REG_BINARY, &one, 1);
     MakeKey(HKEY_CURRENT_USER, sub + L"\\Tree\\Plain\\Leaf");
     MakeKey(HKEY_CURRENT_USER, sub + L"\\Tree\\Deep");
-    testreg::ScopedLink toSibling(sub + L"\\Tree\\ToSibling", testreg::NativeCurrentUserPath(sub + L"\\Target"));
-    testreg::ScopedLink toAncestor(sub + L"\\Tree\\Deep\\ToAncestor", testreg::NativeCurrentUserPath(sub));
-    testreg::ScopedLink named(sub + L"\\Named", testreg::NativeCurrentUserPath(sub + L"\\Target"));
+    ScopedLink toSibling(sub + L"\\Tree\\ToSibling", NativeCurrentUserPath(sub + L"\\Target"));
+    ScopedLink toAncestor(sub + L"\\Tree\\Deep\\ToAncestor", NativeCurrentUserPath(sub));
+    ScopedLink named(sub + L"\\Named", NativeCurrentUserPath(sub + L"\\Target"));
     ASSERT_TRUE(toSibling.made() && toAncestor.made() && named.made());
     // The links work: through them the registry reaches their targets.
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Tree\\ToSibling\\Inner"));
@@ -66,7 +69,7 @@ TEST_F(RegistryDelete, LinksAreDeletedAsLinksNeverFollowed) {
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Named"));
 
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Target\\Inner"));
-    EXPECT_TRUE(testreg::RawGet(HKEY_CURRENT_USER, sub + L"\\Target", L"v").found);
+    EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, sub + L"\\Target", L"v").found);
 }
 
 TEST_F(RegistryDelete, TreesDeeperThanTheRegistryNestsAreNotWalkedToTheEnd) {
@@ -129,9 +132,9 @@ TEST_F(RegistryDelete, BackslashInsideACharacterIsNoSeparator) {
 
 TEST_F(RegistryDelete, DeleteValueTable) {
     const BYTE one = 1;
-    testreg::RawSet(HKEY_CURRENT_USER, sub, L"", REG_BINARY, &one, 1);
-    testreg::RawSet(HKEY_CURRENT_USER, sub, L"named", REG_BINARY, &one, 1);
-    testreg::RawSet(HKEY_CURRENT_USER, sub, L"kept", REG_BINARY, &one, 1);
+    WriteRawValue(HKEY_CURRENT_USER, sub, L"", REG_BINARY, &one, 1);
+    WriteRawValue(HKEY_CURRENT_USER, sub, L"named", REG_BINARY, &one, 1);
+    WriteRawValue(HKEY_CURRENT_USER, sub, L"kept", REG_BINARY, &one, 1);
     const struct {
         Text path;
         Text name;
@@ -146,9 +149,9 @@ TEST_F(RegistryDelete, DeleteValueTable) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(access.deleteValue(c.path, c.name), c.expected) << c.path << " / " << c.name;
-        EXPECT_EQ(testreg::ValueCount(HKEY_CURRENT_USER, sub), c.valuesAfter) << c.path << " / " << c.name;
+        EXPECT_EQ(testsupport::ValueCount(HKEY_CURRENT_USER, sub), c.valuesAfter) << c.path << " / " << c.name;
     }
-    EXPECT_TRUE(testreg::RawGet(HKEY_CURRENT_USER, sub, L"kept").found);
+    EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, sub, L"kept").found);
 }
 
 }  // namespace

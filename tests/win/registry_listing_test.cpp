@@ -6,13 +6,14 @@
 
 #include "platform/wide.h"
 #include "registry/registry_access.h"
-#include "support/registry_scratch.h"
+#include "support/registry_probe.h"
 
 namespace {
 
 using registry::Bytes;
 using registry::Text;
-using testreg::RawSet;
+using testsupport::MakeKey;
+using testsupport::WriteRawValue;
 
 Bytes B(std::initializer_list<int> values) {
     Bytes out;
@@ -39,7 +40,7 @@ std::vector<Text> PlatformOrder(const std::wstring& sub, bool values) {
 
 class RegistryListing : public testing::Test {
 protected:
-    testreg::ScratchKey scratch{L"Listing"};
+    testsupport::ScratchKey scratch{L"Listing"};
     registry::RegistryAccess access;
     const Text path = scratch.path();
     const std::wstring sub = scratch.sub();
@@ -48,8 +49,8 @@ protected:
 // ---- sub-keys ----
 
 TEST_F(RegistryListing, ListSubKeysInPlatformOrder) {
-    for (const wchar_t* name : {L"Beta", L"alpha", L"Gamma", L"\u6839"}) testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\" + name);
-    testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\Beta\\Deeper");
+    for (const wchar_t* name : {L"Beta", L"alpha", L"Gamma", L"\u6839"}) MakeKey(HKEY_CURRENT_USER, sub + L"\\" + name);
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\Beta\\Deeper");
     registry::TextList names;
     EXPECT_EQ(access.listSubKeys(path, names), 4);
     const std::vector<Text> listed(names.begin(), names.end());
@@ -61,7 +62,7 @@ TEST_F(RegistryListing, ASubKeyNameOfTwoHundredFiftySixBytesEndsTheListing) {
     // 128 characters, 256 bytes in code page 936; the key after it is never listed.
     const std::wstring tooLongInBytes(128, L'\u6839');
     for (const std::wstring& name : {std::wstring(L"a"), tooLongInBytes, std::wstring(L"\u9F99")}) {
-        testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\" + name);
+        MakeKey(HKEY_CURRENT_USER, sub + L"\\" + name);
     }
     ASSERT_EQ(PlatformOrder(sub, false), (std::vector<Text>{"a", rt::Narrow(tooLongInBytes), "龙"}));
     registry::TextList names;
@@ -70,7 +71,7 @@ TEST_F(RegistryListing, ASubKeyNameOfTwoHundredFiftySixBytesEndsTheListing) {
 }
 
 TEST_F(RegistryListing, ListsAreEmptiedEvenWhenTheKeyCannotOpen) {
-    testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\Empty");
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\Empty");
     const struct {
         Text path;
         int expected;
@@ -102,7 +103,7 @@ struct EventProbe {
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
         if (message == WM_APP + 7) {
             ++dispatched;
-            if (!keyToAdd.empty()) testreg::MakeKey(HKEY_CURRENT_USER, keyToAdd);
+            if (!keyToAdd.empty()) MakeKey(HKEY_CURRENT_USER, keyToAdd);
             return 0;
         }
         return DefWindowProcW(window, message, w, l);
@@ -120,7 +121,7 @@ TEST_F(RegistryListing, PendingEventsRunBetweenNames) {
     ASSERT_NE(window, nullptr);
 
     // A key without sub-keys dispatches nothing.
-    testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\Empty");
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\Empty");
     EventProbe::dispatched = 0;
     EventProbe::keyToAdd.clear();
     PostMessageW(window, WM_APP + 7, 0, 0);
@@ -132,7 +133,7 @@ TEST_F(RegistryListing, PendingEventsRunBetweenNames) {
 
     // After the first name the handler adds a key that sorts last; the listing goes on and
     // finds it.
-    for (const wchar_t* name : {L"K1", L"K2"}) testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\Tree\\" + name);
+    for (const wchar_t* name : {L"K1", L"K2"}) MakeKey(HKEY_CURRENT_USER, sub + L"\\Tree\\" + name);
     EventProbe::dispatched = 0;
     EventProbe::keyToAdd = sub + L"\\Tree\\K9";
     PostMessageW(window, WM_APP + 7, 0, 0);
@@ -152,14 +153,15 @@ TEST_F(RegistryListing, ListValuesKeepsOneZeroByteBeyondTheData) {
         std::vector<BYTE> stored;
         Bytes element;
     } cases[] = {
-        {L"dword5", REG_DWORD, testreg::Wire({5, 0, 0, 0}), B({5, 0, 0, 0, 0})},
+        {L"dword5", REG_DWORD, testsupport::Wire({5, 0, 0, 0}), B({5, 0, 0, 0, 0})},
         {L"emptyBinary", REG_BINARY, {}, B({0})},
-        {L"abcWithNul", REG_SZ, testreg::Wire(std::wstring(L"abc", 4)), B({'a', 'b', 'c', 0, 0})},
-        {L"chinese", REG_SZ, testreg::Wire(L"\u6839"), B({0xB8, 0xF9, 0})},
-        {L"", REG_BINARY, testreg::Wire({0xAA}), B({0xAA, 0})},
+        {L"abcWithNul", REG_SZ, testsupport::Wire(std::wstring(L"abc", 4)), B({'a', 'b', 'c', 0, 0})},
+        {L"chinese", REG_SZ, testsupport::Wire(L"\u6839"), B({0xB8, 0xF9, 0})},
+        {L"", REG_BINARY, testsupport::Wire({0xAA}), B({0xAA, 0})},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, sub, c.name, c.type, c.stored.data(), static_cast<DWORD>(c.stored.size())));
+        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, sub, c.name, c.type, c.stored.data(),
+                                  static_cast<DWORD>(c.stored.size())));
     }
     registry::TextList names;
     registry::BytesList data;
@@ -183,10 +185,10 @@ TEST_F(RegistryListing, NamesOfTwoHundredFiftySixBytesAreLeftOut) {
     const std::wstring tooLong(256, L'n');
     const std::wstring tooLongInBytes(128, L'\u6839');  // 128 characters, 256 bytes in code page 936
     const BYTE one = 1;
-    ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, sub, longest, REG_BINARY, &one, 1));
-    ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, sub, tooLong, REG_BINARY, &one, 1));
-    ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, sub, tooLongInBytes, REG_BINARY, &one, 1));
-    ASSERT_EQ(testreg::ValueCount(HKEY_CURRENT_USER, sub), 3u);
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, sub, longest, REG_BINARY, &one, 1));
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, sub, tooLong, REG_BINARY, &one, 1));
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, sub, tooLongInBytes, REG_BINARY, &one, 1));
+    ASSERT_EQ(testsupport::ValueCount(HKEY_CURRENT_USER, sub), 3u);
     registry::TextList names;
     registry::BytesList data;
     registry::IntList types;
@@ -223,7 +225,7 @@ TEST_F(RegistryListing, DescribeValueTypeTable) {
     };
     for (const auto& c : cases) {
         const std::wstring key = sub + L"\\" + c.key;
-        ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, key, c.value, c.type, four, sizeof four));
+        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, c.value, c.type, four, sizeof four));
         EXPECT_EQ(access.describeValueType(path + "\\" + rt::Narrow(c.key), c.asked), c.expected)
             << rt::Narrow(c.key) << " / " << c.asked;
     }
@@ -231,11 +233,11 @@ TEST_F(RegistryListing, DescribeValueTypeTable) {
     // after it is not found.
     const std::wstring after = sub + L"\\LongNameAfterAnother";
     for (const std::wstring& name : {std::wstring(L"a"), longName, std::wstring(L"y")}) {
-        ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, after, name, REG_DWORD, four, sizeof four));
+        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, after, name, REG_DWORD, four, sizeof four));
     }
     ASSERT_EQ(PlatformOrder(after, true), (std::vector<Text>{"a", rt::Narrow(longName), "y"}));
     EXPECT_EQ(access.describeValueType(path + "\\LongNameAfterAnother", "y"), "");
-    testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\NoValues");
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\NoValues");
     EXPECT_EQ(access.describeValueType(path + "\\NoValues", "anything"), "REG_NONE - 字节集，值为：0");
     EXPECT_EQ(access.describeValueType(path + "\\Missing", "anything"), "REG_NONE - 字节集，值为：0");
 }

@@ -8,15 +8,15 @@
 #include "platform/runtime.h"
 #include "platform/wide.h"
 #include "registry/registry_access.h"
-#include "support/registry_scratch.h"
+#include "support/registry_probe.h"
 
 namespace {
 
 using registry::Bytes;
 using registry::Text;
-using testreg::RawGet;
-using testreg::RawSet;
-using testreg::Wire;
+using testsupport::ReadRawValue;
+using testsupport::WriteRawValue;
+using testsupport::Wire;
 
 Bytes B(std::initializer_list<int> values) {
     Bytes out;
@@ -26,7 +26,7 @@ Bytes B(std::initializer_list<int> values) {
 
 class RegistryValues : public testing::Test {
 protected:
-    testreg::ScratchKey scratch{L"Values"};
+    testsupport::ScratchKey scratch{L"Values"};
     registry::RegistryAccess access;
     const Text path = scratch.path();
     const std::wstring sub = scratch.sub();
@@ -36,10 +36,10 @@ protected:
 
 TEST_F(RegistryValues, WriteTextStoresTheBytesWithoutNul) {
     ASSERT_TRUE(access.writeText(path, "t", "abc"));
-    const testreg::RawValue wide = RawGet(HKEY_CURRENT_USER, sub, L"t");
+    const testsupport::RawValue wide = ReadRawValue(HKEY_CURRENT_USER, sub, L"t");
     EXPECT_EQ(wide.type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(wide.data, Wire(L"abc"));
-    const testreg::RawValue ansi = RawGet(HKEY_CURRENT_USER, sub, L"t", false);
+    const testsupport::RawValue ansi = ReadRawValue(HKEY_CURRENT_USER, sub, L"t", false);
     EXPECT_EQ(ansi.data, Wire({'a', 'b', 'c'}));
     int type = -1;
     EXPECT_EQ(access.readValue(path, "t", &type), B({'a', 'b', 'c'}));
@@ -50,7 +50,7 @@ TEST_F(RegistryValues, WriteTextStoresTheBytesWithoutNul) {
 TEST_F(RegistryValues, TextsCrossAsCodePage936) {
     const Text chinese = "根目录";  // B8 F9 C4 BF C2 BC
     ASSERT_TRUE(access.writeText(path, "名字", chinese));
-    EXPECT_EQ(RawGet(HKEY_CURRENT_USER, sub, L"\u540D\u5B57").data, Wire(L"\u6839\u76EE\u5F55"));
+    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, sub, L"\u540D\u5B57").data, Wire(L"\u6839\u76EE\u5F55"));
     EXPECT_EQ(access.readValue(path, "名字").size(), 6u);
     EXPECT_EQ(access.readText(path, "名字"), chinese);
 }
@@ -70,7 +70,7 @@ TEST_F(RegistryValues, ReadTextTable) {
         {L"expand", REG_EXPAND_SZ, Wire(L"%TEMP%\\x"), "%TEMP%\\x"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, sub, c.name, c.type, c.stored.data(),
+        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, sub, c.name, c.type, c.stored.data(),
                            static_cast<DWORD>(c.stored.size())));
         const std::wstring w(c.name);
         const Text name(w.begin(), w.end());
@@ -83,7 +83,7 @@ TEST_F(RegistryValues, ReadTextTable) {
 
 TEST_F(RegistryValues, ExpandTextIsStoredAndReadUnexpanded) {
     ASSERT_TRUE(access.writeExpandText(path, "e", "%SystemRoot%\\x"));
-    const testreg::RawValue raw = RawGet(HKEY_CURRENT_USER, sub, L"e");
+    const testsupport::RawValue raw = ReadRawValue(HKEY_CURRENT_USER, sub, L"e");
     EXPECT_EQ(raw.type, static_cast<DWORD>(REG_EXPAND_SZ));
     EXPECT_EQ(raw.data, Wire(L"%SystemRoot%\\x"));
     EXPECT_EQ(access.readExpandText(path, "e"), "%SystemRoot%\\x");
@@ -103,7 +103,7 @@ TEST_F(RegistryValues, MultiTextTable) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(access.writeMultiText(path, "m", c.written));
-        const testreg::RawValue raw = RawGet(HKEY_CURRENT_USER, sub, L"m");
+        const testsupport::RawValue raw = ReadRawValue(HKEY_CURRENT_USER, sub, L"m");
         EXPECT_EQ(raw.type, static_cast<DWORD>(REG_MULTI_SZ));
         EXPECT_EQ(raw.data, Wire(c.stored)) << c.written;
         EXPECT_EQ(access.readMultiText(path, "m"), c.read) << c.written;
@@ -111,7 +111,7 @@ TEST_F(RegistryValues, MultiTextTable) {
     // The ANSI view of the first case: a NUL b NUL NUL.
     ASSERT_TRUE(access.writeMultiText(path, "m", "a\r\nb"));
     EXPECT_EQ(access.readBinary(path, "m"), B({'a', 0, 'b', 0, 0}));
-    EXPECT_EQ(RawGet(HKEY_CURRENT_USER, sub, L"m", false).data, Wire({'a', 0, 'b', 0, 0}));
+    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, sub, L"m", false).data, Wire({'a', 0, 'b', 0, 0}));
 }
 
 // ---- numbers and bytes ----
@@ -131,7 +131,7 @@ TEST_F(RegistryValues, ReadNumberTable) {
         {L"empty", REG_BINARY, {}, 0},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(RawSet(HKEY_CURRENT_USER, sub, c.name, c.type, c.stored.data(),
+        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, sub, c.name, c.type, c.stored.data(),
                            static_cast<DWORD>(c.stored.size())));
         const std::wstring w(c.name);
         EXPECT_EQ(access.readNumber(path, Text(w.begin(), w.end())), c.number) << Text(w.begin(), w.end());
@@ -141,7 +141,7 @@ TEST_F(RegistryValues, ReadNumberTable) {
 
 TEST_F(RegistryValues, WriteIntegerStoresFourLittleEndianBytes) {
     ASSERT_TRUE(access.writeInteger(path, "n", -2));
-    const testreg::RawValue raw = RawGet(HKEY_CURRENT_USER, sub, L"n");
+    const testsupport::RawValue raw = ReadRawValue(HKEY_CURRENT_USER, sub, L"n");
     EXPECT_EQ(raw.type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(raw.data, Wire({0xFE, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(access.readNumber(path, "n"), -2);
@@ -150,11 +150,11 @@ TEST_F(RegistryValues, WriteIntegerStoresFourLittleEndianBytes) {
 TEST_F(RegistryValues, BinaryRoundTripsAndEmptyDataKeepsItsType) {
     const Bytes data = B({0, 1, 0xFF, 0, 0x5C});
     ASSERT_TRUE(access.writeBinary(path, "b", data));
-    EXPECT_EQ(RawGet(HKEY_CURRENT_USER, sub, L"b").data, Wire({0, 1, 0xFF, 0, 0x5C}));
+    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, sub, L"b").data, Wire({0, 1, 0xFF, 0, 0x5C}));
     EXPECT_EQ(access.readBinary(path, "b"), data);
 
     ASSERT_TRUE(access.writeBinary(path, "e", Bytes()));
-    const testreg::RawValue raw = RawGet(HKEY_CURRENT_USER, sub, L"e");
+    const testsupport::RawValue raw = ReadRawValue(HKEY_CURRENT_USER, sub, L"e");
     EXPECT_TRUE(raw.found);
     EXPECT_EQ(raw.type, static_cast<DWORD>(REG_BINARY));
     EXPECT_TRUE(raw.data.empty());
@@ -166,15 +166,15 @@ TEST_F(RegistryValues, BinaryRoundTripsAndEmptyDataKeepsItsType) {
 // ---- raw writes ----
 
 TEST_F(RegistryValues, WriteValueCreatesMissingKeysAndDefaultsToRegNone) {
-    ASSERT_FALSE(testreg::KeyExists(HKEY_CURRENT_USER, sub));
+    ASSERT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, sub));
     ASSERT_TRUE(access.writeValue(path + "\\A\\B", "v", B({1, 2})));
-    const testreg::RawValue raw = RawGet(HKEY_CURRENT_USER, sub + L"\\A\\B", L"v");
+    const testsupport::RawValue raw = ReadRawValue(HKEY_CURRENT_USER, sub + L"\\A\\B", L"v");
     EXPECT_TRUE(raw.found);
     EXPECT_EQ(raw.type, static_cast<DWORD>(REG_NONE));
     EXPECT_EQ(raw.data, Wire({1, 2}));
 
     ASSERT_TRUE(access.writeValue(path, "", B({7}), 3));
-    EXPECT_EQ(RawGet(HKEY_CURRENT_USER, sub, L"").type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, sub, L"").type, static_cast<DWORD>(REG_BINARY));
     EXPECT_FALSE(access.writeValue("HKCU\\Software\\DecorelleTests", "v", B({1})));
 }
 
@@ -195,15 +195,15 @@ TEST_F(RegistryValues, WriteValueUnderRoot) {
     };
     for (const auto& c : cases) {
         const std::wstring prefix = c.prefix;
-        const std::wstring wideSub = prefix + testreg::kBase + L"\\UnderRoot";
+        const std::wstring wideSub = prefix + testsupport::kScratchBase + L"\\UnderRoot";
         const Text textSub = rt::Narrow(wideSub);
         EXPECT_TRUE(access.writeValueUnderRoot(c.root, textSub, "u", B({'h', 'i'}), c.type)) << c.root;
-        const testreg::RawValue raw = RawGet(c.hkey, wideSub, L"u");
+        const testsupport::RawValue raw = ReadRawValue(c.hkey, wideSub, L"u");
         EXPECT_TRUE(raw.found) << c.root;
         EXPECT_EQ(raw.type, c.storedType) << c.root;
         EXPECT_EQ(raw.data, c.storedType == REG_SZ ? Wire(L"hi") : Wire({'h', 'i'})) << c.root;
         RegDeleteTreeW(c.hkey, wideSub.c_str());
-        RegDeleteKeyW(c.hkey, (prefix + testreg::kBase).c_str());
+        RegDeleteKeyW(c.hkey, (prefix + testsupport::kScratchBase).c_str());
         RegDeleteKeyW(c.hkey, (prefix + L"Software\\DecorelleTests").c_str());
     }
 }
@@ -232,7 +232,7 @@ TEST_F(RegistryValues, HasValueTable) {
     ASSERT_TRUE(access.writeBinary(path, "b256", Bytes(256, 0xAB)));
     ASSERT_TRUE(access.writeBinary(path, "b257", Bytes(257, 0xAB)));
     ASSERT_TRUE(access.writeText(path + "\\WithDefault", "", "d"));
-    testreg::MakeKey(HKEY_CURRENT_USER, sub + L"\\NoValues");
+    testsupport::MakeKey(HKEY_CURRENT_USER, sub + L"\\NoValues");
     const struct {
         Text path;
         std::optional<Text> name;
@@ -254,7 +254,7 @@ TEST_F(RegistryValues, HasValueTable) {
 }
 
 TEST_F(RegistryValues, FlushKey) {
-    testreg::MakeKey(HKEY_CURRENT_USER, sub);
+    testsupport::MakeKey(HKEY_CURRENT_USER, sub);
     EXPECT_TRUE(access.flushKey(path));
     EXPECT_FALSE(access.flushKey(path + "\\Missing"));
     EXPECT_FALSE(access.flushKey("HKCU\\Software"));

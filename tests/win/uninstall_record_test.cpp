@@ -59,7 +59,7 @@ TEST_F(UninstallRecord, NineTextValuesAfterTheWorkerEnds) {
         ASSERT_NE(found, values.end()) << rt::Narrow(name);
         EXPECT_EQ(found->second.type, static_cast<DWORD>(REG_SZ)) << rt::Narrow(name);
         EXPECT_EQ(found->second.data, StoredText(text)) << rt::Narrow(name);
-        EXPECT_EQ(found->second.size, (rt::Wide(text).size() + 1) * sizeof(wchar_t)) << rt::Narrow(name);
+        EXPECT_EQ(found->second.data.size(), (rt::Wide(text).size() + 1) * sizeof(wchar_t)) << rt::Narrow(name);
     }
 }
 
