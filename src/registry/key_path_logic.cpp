@@ -17,4 +17,6 @@ KeyPathParts SplitAtLastBackslash(const Text& path) {
     return {path.substr(0, cut + 1), path.substr(cut + 1)};
 }
 
+bool SubKeyPathEndsWithBackslash(const Text& name) { return name.empty() || rt::EndsWithBackslash(name); }
+
 }  // namespace registry

@@ -67,14 +67,16 @@ void ListNames(const reg::Key& key, TextList& names) {
 
 // Deletes the key (opened as itself) after everything below it, depth first; true when the key
 // itself went. Sub-keys are opened as themselves too, so a link is deleted as a link and what
-// it points at is never visited. Below `depthLeft` levels nothing is visited, so the key above
-// keeps its sub-keys and is not deleted.
+// it points at is never visited. A sub-key whose path would end in a backslash is refused as
+// such a path is: it stays with everything below it. Below `depthLeft` levels nothing is
+// visited. Either way the key above keeps a sub-key and is not deleted.
 bool DeleteOpenedTree(const reg::Key& key, int depthLeft) {
     if (depthLeft > 0) {
         // The whole list is taken before the first deletion, so no deletion shifts the listing.
         TextList subKeys;
         ListNames(key, subKeys);
         for (const Text& name : subKeys) {
+            if (SubKeyPathEndsWithBackslash(name)) continue;
             const reg::Key child = reg::OpenSubKeyAsItself(key, name);
             if (child) DeleteOpenedTree(child, depthLeft - 1);
         }

@@ -67,9 +67,11 @@ public:
     virtual Text readExpandText(const Text& path, const Text& name);
     // Deletes the key after its sub-keys, depth first; true when the key itself went. A path
     // whose last byte is a backslash is refused, and so is one without a parent key: a root is
-    // never deleted. Registry links are deleted as links, never followed, so nothing outside
-    // the named tree is touched; keys more than 512 levels below it are not reached (the tree
-    // then stays in part and the result is false).
+    // never deleted. Below the key the same holds for each sub-key's path (the path, "\", its
+    // name): a sub-key whose name ends in the byte 0x5C stays with everything below it, while
+    // its siblings go. Registry links are deleted as links, never followed, so nothing outside
+    // the named tree is touched; keys more than 512 levels below it are not reached. A sub-key
+    // left behind keeps the keys above it, and the result is then false.
     virtual bool deleteKeyTree(const Text& path);
     // Deletes one value (the default value for the empty name); false when it isn't there.
     virtual bool deleteValue(const Text& path, const Text& name);

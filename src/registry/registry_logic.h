@@ -54,4 +54,9 @@ struct KeyPathParts {
 };
 KeyPathParts SplitAtLastBackslash(const Text& path);
 
+// Whether the path of the sub-key `name` (its key's path, "\", the name) ends in a backslash:
+// the name is empty or its last byte is 0x5C, such as the second byte of a two-byte character.
+// Key tree deletion refuses such a path as it refuses any path whose last byte is a backslash.
+bool SubKeyPathEndsWithBackslash(const Text& name);
+
 }  // namespace registry

@@ -142,4 +142,20 @@ TEST(KeyPathSplit, AtTheLastBackslash) {
     }
 }
 
+TEST(KeyPathSplit, SubKeyPathsEndingInTheBackslashByte) {
+    const struct {
+        Text name;
+        bool endsWithBackslash;
+    } cases[] = {
+        {"A", false},
+        {"Y\x95\x5C", true},  // the last byte alone decides
+        {"\x95\x5C" "B", false},
+        {"\x95", false},
+        {"", true},  // the path then ends in the joining backslash
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(registry::SubKeyPathEndsWithBackslash(c.name), c.endsWithBackslash) << c.name;
+    }
+}
+
 }  // namespace

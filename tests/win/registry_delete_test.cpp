@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/wide.h"
 #include "registry/registry_access.h"
 #include "support/registry_probe.h"
@@ -128,6 +130,27 @@ TEST_F(RegistryDelete, BackslashInsideACharacterIsNoSeparator) {
     EXPECT_TRUE(access.deleteKeyTree(path + "\\" + name));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, sub + L"\\" + rt::Wide(name)));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub));
+}
+
+TEST_F(RegistryDelete, ASubKeyWhosePathEndsInTheBackslashByteStaysAndSoDoTheKeysAboveIt) {
+    // "Y" and the character 95 5C, listed between two sub-keys that go: its path (the key's
+    // path, "\", its name) ends in the backslash byte, so it is refused as such a path is.
+    const Text refused = "Y\x95\x5C";
+    const std::wstring mid = sub + L"\\Tree\\Mid";
+    for (const Text& name : {Text("A"), refused, Text("Z")}) {
+        MakeKey(HKEY_CURRENT_USER, mid + L"\\" + rt::Wide(name) + L"\\In");
+    }
+    MakeKey(HKEY_CURRENT_USER, sub + L"\\Tree\\Other\\In");
+    registry::TextList names;
+    ASSERT_EQ(access.listSubKeys(path + "\\Tree\\Mid", names), 3);
+    ASSERT_EQ(std::vector<Text>(names.begin(), names.end()), (std::vector<Text>{"A", refused, "Z"}));
+
+    EXPECT_FALSE(access.deleteKeyTree(path + "\\Tree"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, mid + L"\\" + rt::Wide(refused) + L"\\In"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, mid + L"\\A"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, mid + L"\\Z"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Tree\\Other"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sub + L"\\Tree\\Mid"));
 }
 
 TEST_F(RegistryDelete, DeleteValueTable) {
