@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/wide.h"
@@ -74,14 +75,23 @@ TEST_F(RegistryDelete, LinksAreDeletedAsLinksNeverFollowed) {
     EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, sub + L"\\Target", L"v").found);
 }
 
-TEST_F(RegistryDelete, TreesDeeperThanTheRegistryNestsAreNotWalkedToTheEnd) {
-    // 514 levels below the named key: two more than the walk goes.
-    std::wstring chain = sub + L"\\Tree";
-    for (int level = 0; level < 514; ++level) chain += L"\\k";
-    MakeKey(HKEY_CURRENT_USER, chain);
-    ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, chain));
-    EXPECT_FALSE(access.deleteKeyTree(path + "\\Tree"));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, chain));
+TEST_F(RegistryDelete, ChainsAsDeepAsTheRegistryNestsGoWholeDeeperOnesStay) {
+    // The walk goes 512 levels below the named key, as deep as the registry lets keys nest.
+    const struct {
+        int levels;
+        bool deleted;
+    } cases[] = {{512, true}, {513, false}, {514, false}};
+    for (const auto& c : cases) {
+        const std::wstring top = sub + L"\\Tree" + std::to_wstring(c.levels);
+        std::wstring chain = top;
+        for (int level = 0; level < c.levels; ++level) chain += L"\\k";
+        MakeKey(HKEY_CURRENT_USER, chain);
+        ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, chain)) << c.levels;
+        EXPECT_EQ(access.deleteKeyTree(path + "\\Tree" + std::to_string(c.levels)), c.deleted) << c.levels;
+        EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, top), !c.deleted) << c.levels;
+        // A chain that is not deleted whole stays whole: every key of it still has its sub-key.
+        EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, chain), !c.deleted) << c.levels;
+    }
 }
 
 TEST(RegistryDeleteUnderRoot, AKeyDirectlyUnderARootGoesThroughTheRootItself) {
