@@ -13,8 +13,9 @@
 namespace installer {
 
 // The longest full path the ordinary file functions and the shell link take: MAX_PATH (260)
-// less its terminating NUL. The shell link forms the target's full path in a buffer of
-// MAX_PATH characters and keeps that buffer even when the path did not fit.
+// less its terminating NUL. The shell link forms a target's full path in a buffer of MAX_PATH
+// characters; Wine's keeps whatever that buffer held when the path did not fit, so a longer
+// target is saved as garbage without an error.
 inline constexpr std::size_t kMaxFullPathCharacters = 259;
 
 // The allocation unit assumed when the volume does not tell its own: the largest that NTFS

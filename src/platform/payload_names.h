@@ -16,8 +16,8 @@ namespace rt {
 TextList GetPayloadMemberNames(Payload which);
 
 // What the archive takes on disk: its own size as a file, and the declared size of each of its
-// entries once extracted (folder entries and refused names too). Nothing when the archive is
-// missing; no entries when its directory cannot be read.
+// entries once extracted (folder entries and refused names too). Zero and no entries when the
+// archive is missing; no entries when its directory cannot be read.
 struct PayloadFootprint {
     std::uint64_t archiveBytes = 0;
     std::vector<std::uint64_t> entryBytes;

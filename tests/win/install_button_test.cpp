@@ -584,7 +584,8 @@ TEST(InstallButtonSmallDrive, OneClusterShortEndsTheRunBeforeAnythingIsRemoved) 
             ASSERT_TRUE(lujing.has_value());
             EXPECT_EQ(lujing->data, testsupport::StoredText(earlier + "\\"));
             EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").has_value());
-            for (const auto& link : ShortcutFiles(user)) EXPECT_EQ(ReadWhole(link.first), "earlier link") << link.first;
+            for (const auto& link : ShortcutFiles(user))
+                EXPECT_TRUE(ReadWhole(link.first) == "earlier link") << link.first << " was replaced";
         } else {
             EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kRecordKey));
         }
