@@ -7,6 +7,7 @@
 #include "installer/folders.h"
 #include "installer/globals.h"
 #include "installer/handlers.h"
+#include "installer/install_limits.h"
 #include "installer/installation.h"
 #include "installer/payload_members.h"
 #include "platform/kit/window_api.h"
@@ -59,6 +60,16 @@ void onInstallClicked() {
     if (g_handlerRunning) return;
     const RunningFlag running;
     const PayloadMembers members = payloadMembers();
+
+    // Before anything earlier is removed: a folder too deep for the installation's paths is
+    // refused like any other; a volume without room for it ends the run as a failed write would.
+    const rt::Text typed = kit::ReadUnitText(kFolderEdit);
+    if (!installationPathsFit(typed, members)) {
+        rt::ShowMessageBox(kFolderErrorMessage, kFolderErrorFlags);
+        return;
+    }
+    if (!volumeHasRoomForInstallation(typed) && classifyFolderOnThisSystem(typed) != FolderKind::Refused)
+        failInstallation();
 
     // The earlier installation: through the batch, then directly; then its record.
     runCleanupBatch();

@@ -14,6 +14,10 @@ namespace installer {
 // there), and the caller returns to a message loop that already has its quit message.
 void runInstallation();
 
+// The road of an installation that cannot be carried out: the failure box, then the program
+// ends with code 0 (its exit routines run).
+[[noreturn]] void failInstallation();
+
 // Takes note of the shortcut boxes' ticks while the window still exists. The window's
 // will-be-destroyed event calls it, so a procedure that outlives the window makes the
 // shortcuts the user left ticked.

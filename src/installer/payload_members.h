@@ -14,6 +14,8 @@ struct PayloadMembers {
 // Both archives' file names (empty lists when an archive is missing or unreadable).
 PayloadMembers payloadMembers();
 
+// ---- Pure (payload_members_logic.cpp) ----
+
 // The files the installer puts directly into the install folder: the application's members and
 // the two archive files it writes there before extracting them.
 rt::TextList installFolderFiles(const PayloadMembers& members);
@@ -22,5 +24,9 @@ rt::TextList installFolderFiles(const PayloadMembers& members);
 // prefixed "piugins\". For removing an earlier installation from a folder that is not the
 // product's own.
 rt::TextList installedFiles(const PayloadMembers& members);
+
+// Every path the installation creates or points at, relative to the install folder: the
+// installed files, the two archive files and the shortcuts' targets.
+rt::TextList installationPaths(const PayloadMembers& members);
 
 }  // namespace installer

@@ -51,6 +51,18 @@ bool FileWriter::Close() {
     return closed;
 }
 
+std::optional<Text> FullPathOf(const Text& path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return std::nullopt;
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return std::nullopt;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return std::nullopt;
+    full.resize(length);
+    return Narrow(full);
+}
+
 bool FileExists(const Text& path) {
     return !path.empty() && GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

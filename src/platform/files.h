@@ -1,6 +1,8 @@
 // File operations on Text paths (code page 936).
 #pragma once
 
+#include <optional>
+
 #include "platform/text.h"
 
 namespace rt {
@@ -30,6 +32,11 @@ public:
 private:
     void* handle_;
 };
+
+// The path's full form as the file functions form it (GetFullPathName: relative to the current
+// folder, "." and ".." resolved, runs of separators folded), however long; nothing for the
+// empty path or when the system cannot form it.
+std::optional<Text> FullPathOf(const Text& path);
 
 // Whether anything (file or folder) exists at `path`.
 bool FileExists(const Text& path);

@@ -54,4 +54,15 @@ TextList GetPayloadMemberNames(Payload which) {
     return names;
 }
 
+PayloadFootprint GetPayloadFootprint(Payload which) {
+    PayloadFootprint footprint;
+    const EmbeddedBytes archive = GetPayloadArchive(which);
+    if (!archive.data) return footprint;
+    footprint.archiveBytes = archive.size;
+    std::vector<zip::Entry> entries;
+    if (zip::ReadDirectory(archive.data, archive.size, entries) != zip::OpenStatus::kOk) return footprint;
+    for (const zip::Entry& entry : entries) footprint.entryBytes.push_back(entry.uncompressedSize);
+    return footprint;
+}
+
 }  // namespace rt

@@ -2,16 +2,22 @@
 // removed with its record, the folders made, stale files and a killed run's leftovers cleared
 // (only the product's own files in a folder that is not the product's, or that a link leads
 // to), then the installation; the error box for folders that cannot take it, also when the box
-// changes meanwhile; clicks during the handler; the window closed during the clean-up.
+// changes meanwhile; clicks during the handler; the window closed during the clean-up. Before
+// anything earlier is removed: a folder too deep for the installation's paths gets the box, and
+// a drive without room for the installation (a small drive mapped for the run) ends the run
+// the way a failed archive write does.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 
+#include "../common/folder_of_length.h"
 #include "installer/globals.h"
+#include "installer/install_limits.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/kit/window_api.h"
@@ -21,6 +27,7 @@
 #include "platform/shell.h"
 #include "support/host_link.h"
 #include "support/install_env.h"
+#include "support/link_reader.h"
 
 namespace {
 
@@ -381,6 +388,210 @@ TEST_F(InstallButton, WindowClosedDuringTheCleanUpInstallsNothing) {
     EXPECT_FALSE(Exists(target + "\\vlmlaunch.exe"));
     EXPECT_FALSE(Exists(target + "\\velcore.zip"));
     EXPECT_EQ(installer::WorkerThreadHandle, nullptr);
+}
+
+// The longest folder that keeps every path of the installation within MAX_PATH installs, and all
+// five shortcuts lead to their targets; one character more gets the folder box before the
+// earlier installation, its record or anything else is touched.
+TEST_F(InstallButton, LongestFolderInstallsAndOneCharacterMoreGetsTheBox) {
+    // The longest path under the install folder, from the archives themselves.
+    std::size_t longest = std::strlen("piugins\\inlyttools.exe");
+    for (const std::string& name : MemberNames(rt::Payload::Application)) longest = std::max(longest, name.size());
+    for (const std::string& name : MemberNames(rt::Payload::Companion))
+        longest = std::max(longest, std::strlen("piugins\\") + name.size());
+    // The folder, the "\" before that path, the path and the NUL fill MAX_PATH.
+    const std::size_t longestFolder = MAX_PATH - 1 - longest - 1;
+    const rt::Text earlier = scratch_ / "old\\velcore26.5";
+    struct Row {
+        const char* what;
+        std::size_t characters;
+        bool installs;
+    } rows[] = {
+        {"one character more", longestFolder + 1, false},
+        {"longest", longestFolder, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MakeDir(scratch_ / "old");
+        MakeDir(earlier);
+        MakeFile(earlier + "\\vlmlaunch.exe", "earlier");
+        WriteRecord(earlier + "\\");
+        const rt::Text folder = pathtest::FolderOfLength(scratch_.root(), row.characters);
+        ASSERT_EQ(folder.size(), row.characters);
+        boxes_.clear();
+        ForceRemove(user_.appData() + "\\vlmdata");
+        LoadWindow(folder + "\\");
+        Click();
+        if (!row.installs) {
+            ASSERT_EQ(boxes_.size(), 1u);
+            EXPECT_EQ(boxes_[0], kErrorText);
+            EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Disabled), 0);
+            EXPECT_EQ(ReadWhole(earlier + "\\vlmlaunch.exe"), "earlier");
+            EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").has_value());
+            EXPECT_TRUE(NewBatches().empty());
+            EXPECT_FALSE(Exists(folder));
+            EXPECT_FALSE(Exists(user_.appData() + "\\vlmdata"));
+            EXPECT_FALSE(Exists(user_.startMenu() + "\\Velmora"));
+            EXPECT_TRUE(FileNames(user_.desktop()).empty());
+            continue;
+        }
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_FALSE(Exists(earlier));
+        ExpectInstalledIn(folder);
+        for (const auto& [file, target] : ShortcutFiles(user_)) {
+            testsupport::LinkFields fields;
+            ASSERT_TRUE(testsupport::ReadLink(file, &fields)) << file;
+            EXPECT_TRUE(testsupport::SameTarget(fields.path, folder + "\\" + target))
+                << file << " leads to " << rt::Narrow(fields.path);
+        }
+    }
+}
+
+// ---- On a small drive ----
+// A size-limited drive is mapped for the run by the CTest entry win.install_button_test.small_drive
+// (tests/win/with_small_drive.sh) and named in SETUP_SMALL_DRIVE; without it these cases skip.
+
+rt::Text SmallDrive() {
+    wchar_t drive[8] = {};
+    const DWORD length = GetEnvironmentVariableW(L"SETUP_SMALL_DRIVE", drive, 8);
+    return length > 0 && length < 8 ? rt::Narrow(drive) : rt::Text();
+}
+
+const char kNoSmallDrive[] = "no small drive mapped (SETUP_SMALL_DRIVE): run through win.install_button_test.small_drive";
+
+std::uint64_t FreeBytes(const rt::Text& folder) {
+    ULARGE_INTEGER available{};
+    EXPECT_TRUE(GetDiskFreeSpaceExW(rt::Wide(folder + "\\").c_str(), &available, nullptr, nullptr));
+    return available.QuadPart;
+}
+
+// What the installation needs on the drive by the installer's own count, checked against the
+// archives: at least both archive files and every entry extracted, each in whole clusters.
+std::uint64_t NeededOn(const rt::Text& drive) {
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+    EXPECT_TRUE(GetDiskFreeSpaceW(rt::Wide(drive + "\\").c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                                  &clusters));
+    const std::uint64_t cluster = std::uint64_t{sectorsPerCluster} * bytesPerSector;
+    EXPECT_EQ(cluster, 4096u) << "a tmpfs counts in pages";
+    std::uint64_t footprint = 0;
+    for (const rt::Payload which : {rt::Payload::Application, rt::Payload::Companion}) {
+        footprint += (rt::GetPayloadArchive(which).size + cluster - 1) / cluster * cluster;
+        for (const zip::Entry& entry : Entries(which)) footprint += (entry.uncompressedSize + cluster - 1) / cluster * cluster;
+    }
+    const std::uint64_t needed = installer::installationSpaceNeeded(cluster);
+    EXPECT_GE(needed, footprint);
+    EXPECT_LE(needed, footprint + 64 * cluster);
+    return needed;
+}
+
+// Writes a file in `folder` until exactly `bytes` are left free on its drive.
+void LeaveFree(const rt::Text& folder, std::uint64_t bytes) {
+    const std::uint64_t now = FreeBytes(folder);
+    ASSERT_GE(now, bytes) << "the small drive is too small for the case";
+    HANDLE file = CreateFileW(rt::Wide(folder + "\\filler.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string zeros(1 << 20, '\0');
+    for (std::uint64_t left = now - bytes; left > 0;) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::uint64_t>(left, zeros.size()));
+        DWORD written = 0;
+        if (!WriteFile(file, zeros.data(), chunk, &written, nullptr) || written != chunk) break;
+        left -= chunk;
+    }
+    CloseHandle(file);
+    ASSERT_EQ(FreeBytes(folder), bytes);
+}
+
+// A fresh folder on the small drive for one case.
+rt::Text FreshDriveFolder(const rt::Text& drive) {
+    const rt::Text root = drive + "\\DecorelleSmallDrive";
+    ForceRemove(root);
+    MakeDir(root);
+    return root;
+}
+
+// Exactly the room the installer asks for: a first installation goes in.
+TEST_F(InstallButton, SmallDriveWithJustTheRoomNeededTakesTheInstallation) {
+    const rt::Text drive = SmallDrive();
+    if (drive.empty()) GTEST_SKIP() << kNoSmallDrive;
+    const rt::Text root = FreshDriveFolder(drive);
+    const rt::Text target = root + "\\velcore26.5";
+    LeaveFree(root, NeededOn(drive));
+    if (HasFatalFailure()) return;
+    LoadWindow(target + "\\");
+    Click();
+    EXPECT_TRUE(boxes_.empty());
+    ExpectInstalledIn(target);
+    ForceRemove(root);
+}
+
+// In a child process: clicks the install button for `target`; "returned" means the handler came
+// back instead of ending the program.
+void ClickInChild(const rt::Text& target) {
+    ReportBoxesOnStderr();
+    EnsureRegistryAccess();
+    LoadWindow(target + "\\");
+    PostClick(kInstall);
+    rt::ProcessEvents();
+    std::fprintf(stderr, "returned;");
+    std::exit(7);
+}
+
+// One cluster less than the installer asks for: the failure box and code 0 at once, with the
+// earlier installation on the drive, its record and its shortcuts untouched, and nothing new made.
+TEST(InstallButtonSmallDrive, OneClusterShortEndsTheRunBeforeAnythingIsRemoved) {
+    const rt::Text drive = SmallDrive();
+    if (drive.empty()) GTEST_SKIP() << kNoSmallDrive;
+    // Shared with the child, which runs this test again up to the statement and so makes the
+    // same state again.
+    Scratch scratch("install-small-drive", false);
+    UserFolders user(scratch.root());
+    struct Row {
+        const char* what;
+        bool earlier;
+    } rows[] = {
+        {"earlier installation on the drive", true},
+        {"first installation", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rt::Text root = FreshDriveFolder(drive);
+        const rt::Text earlier = root + "\\old\\velcore26.5", target = root + "\\velcore26.5";
+        testsupport::DeleteTree(HKEY_CURRENT_USER, kRecordKey);
+        ForceRemove(user.startMenu() + "\\Velmora");
+        if (row.earlier) {
+            MakeDir(root + "\\old");
+            MakeDir(earlier);
+            PlaceInstallation(earlier, scratch / "payload.zip");
+            WriteRecord(earlier + "\\");
+            MakeDir(user.startMenu() + "\\Velmora");
+            for (const auto& link : ShortcutFiles(user)) MakeFile(link.first, "earlier link");
+        }
+        const std::uint64_t cluster = 4096;
+        LeaveFree(root, NeededOn(drive) - cluster);
+        if (HasFatalFailure()) return;
+        const std::set<std::string> batches = BatchFiles();
+
+        EXPECT_EXIT(ClickInChild(target), testing::ExitedWithCode(0), "^box\\[failed\\|info\\|8192\\];$");
+
+        EXPECT_EQ(BatchFiles(), batches) << "no clean-up batch ran";
+        EXPECT_FALSE(Exists(target));
+        EXPECT_FALSE(Exists(user.appData() + "\\vlmdata"));
+        if (row.earlier) {
+            ExpectExtracted(rt::Payload::Application, earlier);
+            ExpectExtracted(rt::Payload::Companion, earlier + "\\piugins");
+            const auto lujing = testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"lujing");
+            ASSERT_TRUE(lujing.has_value());
+            EXPECT_EQ(lujing->data, testsupport::StoredText(earlier + "\\"));
+            EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").has_value());
+            for (const auto& link : ShortcutFiles(user))
+                EXPECT_TRUE(ReadWhole(link.first) == "earlier link") << link.first << " was replaced";
+        } else {
+            EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kRecordKey));
+        }
+    }
+    ForceRemove(drive + "\\DecorelleSmallDrive");
+    testsupport::DeleteTree(HKEY_CURRENT_USER, kRecordKey);
 }
 
 }  // namespace

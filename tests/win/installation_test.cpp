@@ -119,12 +119,7 @@ TEST_F(Installation, WindowClosedDuringTheProgressStillInstallsWithTheLastTicks)
 // In a child process: installs into `folder`, reporting message boxes on stderr; "returned"
 // means the procedure came back instead of ending the program.
 void InstallInChild(const rt::Text& folder) {
-    rt::SetMessageBoxHook([](const rt::Text& text, const rt::Text& caption, unsigned flags) {
-        std::fprintf(stderr, "box[%s|%s|%u];", text == "安装失败，请关闭程序及安全软件重新运行安装" ? "failed" : "other",
-                     caption == "信息：" ? "info" : "other", flags);
-        std::fflush(stderr);
-        return IDOK;
-    });
+    ReportBoxesOnStderr();
     EnsureRegistryAccess();
     LoadWindow(folder + "\\");
     installer::InstallFolder = folder + "\\";

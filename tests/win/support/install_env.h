@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "installer/globals.h"
@@ -150,6 +152,17 @@ private:
     testing_support::ScopedShellFolder desktopFolder_, startMenuFolder_, appDataFolder_;
 };
 
+// The five shortcut files an installation makes, each with its target as joined to InstallFolder.
+inline std::vector<std::pair<rt::Text, rt::Text>> ShortcutFiles(const UserFolders& user) {
+    return {
+        {user.startMenu() + "\\Velmora\\Decorelle.lnk", "\\vlmlaunch.exe"},
+        {user.startMenu() + "\\Velmora\\Lytterra.lnk", "\\piugins\\inlyttools.exe"},
+        {user.startMenu() + "\\Velmora\\卸载程序.lnk", "\\Uninstall.exe"},
+        {user.desktop() + "\\Decorelle.lnk", "\\vlmlaunch.exe"},
+        {user.desktop() + "\\Lytterra.lnk", "\\piugins\\inlyttools.exe"},
+    };
+}
+
 // ---- The window ----
 
 // A fresh installer window as the program loads it (its handlers bound), with `folderText` in
@@ -177,6 +190,18 @@ inline void PostClick(const rt::Text& unit) {
 inline void PostClose() { PostMessageW(Window(), WM_CLOSE, 0, 0); }
 
 // ---- Program state ----
+
+// For a child process that may end through the installation's failure road: every message box
+// is answered at once and reported on stderr as "box[<text>|<caption>|<flags>];", the text
+// "failed" for the failure message and the caption "info" for the default one.
+inline void ReportBoxesOnStderr() {
+    rt::SetMessageBoxHook([](const rt::Text& text, const rt::Text& caption, unsigned flags) {
+        std::fprintf(stderr, "box[%s|%s|%u];", text == "安装失败，请关闭程序及安全软件重新运行安装" ? "failed" : "other",
+                     caption == "信息：" ? "info" : "other", flags);
+        std::fflush(stderr);
+        return IDOK;
+    });
+}
 
 inline void EnsureRegistryAccess() {
     if (!registry::g_registryAccess) registry::createRegistryAccess();
