@@ -31,6 +31,9 @@ OfferOpener& Opener() {
 // The name a download is written under until it has passed its check.
 rt::Text PendingName(const rt::Text& path) { return path + ".part"; }
 
+// Where an offer's download is put: the temporary folder joined with its file name.
+rt::Text OfferPath(const char* file) { return rt::GetSpecialFolder(kOfferTempFolderNumber) + file; }
+
 }  // namespace
 
 OfferSettings CurrentOfferSettings() { return Settings(); }
@@ -82,6 +85,10 @@ bool FetchVerifiedOffer(const rt::Text& url, const rt::Text& path, const rt::Tex
 
 void OpenOfferWithShell(const rt::Text& path) { rt::ShellExecuteFile(path); }
 
+void RemoveStaleOfferParts() {
+    for (const char* file : {kPictureOfferFile, kBrowserOfferFile}) rt::RemoveFile(PendingName(OfferPath(file)));
+}
+
 void DownloadTickedOffers(bool pictureTicked, bool browserTicked, const OfferOpener& open) {
     const OfferSettings settings = CurrentOfferSettings();
     struct Offer {
@@ -96,7 +103,7 @@ void DownloadTickedOffers(bool pictureTicked, bool browserTicked, const OfferOpe
     };
     for (const Offer& offer : offers) {
         if (!offer.ticked) continue;
-        const rt::Text path = rt::GetSpecialFolder(kOfferTempFolderNumber) + offer.file;
+        const rt::Text path = OfferPath(offer.file);
         if (FetchVerifiedOffer(settings.baseUrl + offer.urlPath, path, offer.sha256, settings.limits)) open(path);
     }
 }

@@ -90,6 +90,11 @@ OfferOpener CurrentOfferOpener();
 // replaced) and returns the previous opener.
 OfferOpener SetOfferOpenerForTests(OfferOpener open);
 
+// Removes the ".part" files that downloads of the two offers broken off by a killed run left
+// where the downloads write them (those two exact names, nothing else). A file that is missing
+// or cannot be removed is no failure.
+void RemoveStaleOfferParts();
+
 // The body of downloadOffers for given ticks: for each ticked offer, the temporary folder joined
 // with its file name, FetchVerifiedOffer, then `open` when it was fetched.
 void DownloadTickedOffers(bool pictureTicked, bool browserTicked, const OfferOpener& open);

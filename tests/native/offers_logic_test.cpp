@@ -44,4 +44,17 @@ TEST(CheckOfferDownload, OnlyACompleteNonEmpty200ThatMatchesIsAccepted) {
     }
 }
 
+// What the README promises of each offer download: at most 128 MiB, a minute in all, and no
+// more than 15 seconds without a byte (or to connect, or to send the request).
+TEST(OfferLimits, AreTheSizeCapDeadlineAndTimeOutsThatArePromised) {
+    const rt::HttpLimits defaults = installer::OfferSettings{}.limits;
+    for (const rt::HttpLimits& limits : {installer::OfferLimits(), defaults}) {
+        EXPECT_EQ(limits.maxBodyBytes, 134217728u);
+        EXPECT_EQ(limits.deadlineMs, 60000u);
+        EXPECT_EQ(limits.connectTimeoutMs, 15000u);
+        EXPECT_EQ(limits.sendTimeoutMs, 15000u);
+        EXPECT_EQ(limits.receiveTimeoutMs, 15000u);
+    }
+}
+
 }  // namespace

@@ -335,6 +335,52 @@ TEST_F(FinishRoad, ClosingTheWindowBeforeInstallationHasFinishedLetsTheLoopEnd) 
     EXPECT_FALSE(LauncherRan());
 }
 
+TEST_F(FinishRoad, OfferPartsAKilledRunLeftAreRemovedWhetherOrNotAnOfferIsTicked) {
+    // What a killed download leaves, and names that only look like it: those stay.
+    const Text stale[] = {kPictureFile + ".part", kBrowserFile + ".part"};
+    const Text lookAlikes[] = {kPictureFile + ".part.bak", "old_" + kBrowserFile + ".part", kBrowserFile + ".par"};
+    struct Case {
+        const char* name;
+        bool picture;
+        bool closeWindow;
+    };
+    const Case cases[] = {
+        {"no offer ticked, finish button", false, false},
+        {"picture ticked, finish button", true, false},
+        {"no offer ticked, window closed", false, true},
+    };
+    for (const Case& c : cases) {
+        if (Parent()) {
+            for (const Text& file : stale) ASSERT_TRUE(rt::WriteBytesToFile(Offer(file), rt::Bytes(4096, 'p')));
+            for (const Text& file : lookAlikes) ASSERT_TRUE(rt::WriteBytesToFile(Offer(file), rt::Bytes(4096, 'p')));
+        }
+        EXPECT_EXIT(
+            {
+                EnterFinishedInstallation(c.picture, false);
+                if (c.closeWindow) {
+                    PostCloseClick();
+                } else {
+                    PostClick(installer::kFinishButton);
+                }
+                RunLoopToTheEnd();
+            },
+            testing::ExitedWithCode(0), "")
+            << c.name;
+        if (!Parent()) continue;
+        for (const Text& file : stale) EXPECT_FALSE(rt::FileExists(Offer(file))) << c.name << " " << file;
+        for (const Text& file : lookAlikes) {
+            EXPECT_TRUE(rt::FileExists(Offer(file))) << c.name << " " << file;
+            rt::RemoveFile(Offer(file));
+        }
+        // The ticked offer is fetched and opened all the same.
+        if (c.picture) {
+            EXPECT_TRUE(WaitFor([&] { return Opened(kPictureFile); })) << c.name;
+        }
+        EndStandIns();
+        CleanOfferFiles();
+    }
+}
+
 TEST_F(FinishRoad, AFailedOrUnverifiedDownloadIsNeitherKeptNorOpened) {
     const std::string body(marker_.begin(), marker_.end());
     struct Case {

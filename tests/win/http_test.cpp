@@ -3,6 +3,7 @@
 
 #include "platform/http.h"
 #include "support/loopback_http_server.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ TEST(HttpGet, SlowStalledOrOversizedTransfersEndIncomplete) {
     };
     for (const Case& c : cases) server.script(c.path, c.response);
     for (const Case& c : cases) {
+        // Each ends within about a second; without its deadline one would run for minutes.
+        const testing_support::Watchdog watchdog(c.path, std::chrono::seconds(30));
         std::uint64_t consumed = 0;
         const rt::HttpOutcome outcome =
             rt::HttpGet(server.baseUrl() + c.path, c.limits, [&](const std::uint8_t*, std::size_t size) {

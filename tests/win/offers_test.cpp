@@ -15,6 +15,7 @@
 #include "platform/wide.h"
 #include "support/loopback_http_server.h"
 #include "support/test_files.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -68,6 +69,13 @@ TEST(OfferSettings, BuildDefaultsPointAtTheDownloadServer) {
     EXPECT_EQ(settings.baseUrl, SETUP_OFFER_HOST);
     EXPECT_EQ(settings.pictureSha256, SETUP_PICTURE_OFFER_SHA256);
     EXPECT_EQ(settings.browserSha256, SETUP_BROWSER_OFFER_SHA256);
+    // The product's limits, whose values the portable tests pin.
+    const rt::HttpLimits limits = installer::OfferLimits();
+    EXPECT_EQ(settings.limits.connectTimeoutMs, limits.connectTimeoutMs);
+    EXPECT_EQ(settings.limits.sendTimeoutMs, limits.sendTimeoutMs);
+    EXPECT_EQ(settings.limits.receiveTimeoutMs, limits.receiveTimeoutMs);
+    EXPECT_EQ(settings.limits.deadlineMs, limits.deadlineMs);
+    EXPECT_EQ(settings.limits.maxBodyBytes, limits.maxBodyBytes);
 }
 
 TEST_F(OfferFiles, OnlyAVerifiedDownloadIsLeftUnderTheOffersName) {
@@ -125,6 +133,7 @@ TEST_F(OfferFiles, SlowStalledOrOversizedDownloadsAreSkippedLeavingNothing) {
         {"more bytes than the cap", {200, larger, -1, {}}, false},
     };
     for (const Case& c : cases) {
+        const testing_support::Watchdog watchdog(c.name, std::chrono::seconds(30));
         ASSERT_TRUE(rt::WriteBytesToFile(picture, B("stale")));
         server.script("/offer", c.response);
         const rt::Text digest = rt::Sha256Hex(B(c.response.body));
@@ -132,6 +141,41 @@ TEST_F(OfferFiles, SlowStalledOrOversizedDownloadsAreSkippedLeavingNothing) {
         EXPECT_EQ(rt::FileExists(picture), c.kept) << c.name;
         EXPECT_FALSE(rt::FileExists(picture + ".part")) << c.name;
     }
+}
+
+TEST_F(OfferFiles, ABodyAnnouncedOneByteAboveTheCapIsNotReadWithTheLimitsTheFinishButtonUses) {
+    // 128 MiB + 1 zero bytes, all of them ready to go out, with their true digest: only the cap
+    // keeps them from being read, written and kept. They follow the head after a pause, so
+    // closing the request finds nothing that has already arrived to drain (Wine's WinINet reads
+    // that off before it lets a connection go) and a client that leaves at once is quick.
+    constexpr std::uint64_t kAboveTheCap = (128ull << 20) + 1;
+    LoopbackHttpServer server;
+    ScriptedResponse response{200, "", {}, {}, 5000};
+    response.zeroPadding = kAboveTheCap;
+    server.script(installer::kPictureOfferPath, response);
+    // The settings in force, limits and all; only where the offer comes from and its digest differ.
+    installer::OfferSettings settings = installer::CurrentOfferSettings();
+    settings.baseUrl = server.baseUrl();
+    settings.pictureSha256 = "7ea6ce492b9f2e83db0190808df466a16da53a11f25ba786f46c26821243c687";
+    const ScopedOfferSettings scoped(settings);
+    const testing_support::Watchdog watchdog("announced 128 MiB + 1", std::chrono::seconds(120));
+
+    std::uint64_t consumed = 0;
+    const rt::HttpOutcome outcome = rt::HttpGet(settings.baseUrl + installer::kPictureOfferPath, settings.limits,
+                                                [&](const std::uint8_t*, std::size_t size) {
+                                                    consumed += size;
+                                                    return true;
+                                                });
+    EXPECT_EQ(outcome.status, 200);
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(consumed, 0u);
+
+    std::vector<rt::Text> opened;
+    installer::DownloadTickedOffers(true, false, [&](const rt::Text& path) { opened.push_back(path); });
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(rt::FileExists(picture));
+    EXPECT_FALSE(rt::FileExists(picture + ".part"));
+    EXPECT_EQ(server.requests().size(), 2u);  // both had their response: the cap turned them down
 }
 
 TEST_F(OfferFiles, NoServerLeavesNothing) {

@@ -34,13 +34,27 @@ std::string Lower(std::string text) {
     return text;
 }
 
-void SendAll(SOCKET socket, const std::string& data) {
+// False when the client has left before all of `data` was taken.
+bool SendAll(SOCKET socket, const char* data, std::size_t size) {
     std::size_t done = 0;
-    while (done < data.size()) {
-        const int sent = send(socket, data.data() + done, static_cast<int>(data.size() - done), 0);
-        if (sent <= 0) return;
+    while (done < size) {
+        const int sent = send(socket, data + done, static_cast<int>(size - done), 0);
+        if (sent <= 0) return false;
         done += static_cast<std::size_t>(sent);
     }
+    return true;
+}
+
+bool SendAll(SOCKET socket, const std::string& data) { return SendAll(socket, data.data(), data.size()); }
+
+bool SendZeros(SOCKET socket, std::uint64_t count) {
+    static const char zeros[65536] = {};
+    for (std::uint64_t left = count; left > 0;) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof(zeros)));
+        if (!SendAll(socket, zeros, piece)) return false;
+        left -= piece;
+    }
+    return true;
 }
 
 // Waits up to `milliseconds` for the client to close its end; true when it has, or when the
@@ -192,7 +206,8 @@ void LoopbackHttpServer::answer(std::uintptr_t clientValue) {
     }
 
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
-    const long long length = response.contentLength.value_or(static_cast<long long>(response.body.size()));
+    const long long length =
+        response.contentLength.value_or(static_cast<long long>(response.body.size() + response.zeroPadding));
     if (length >= 0) head += "Content-Length: " + std::to_string(length) + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     for (int line = 0; line < response.trickledHeaderLines; ++line) head += "X-Line: " + std::to_string(line) + "\r\n";
@@ -212,8 +227,8 @@ void LoopbackHttpServer::answer(std::uintptr_t clientValue) {
     if (response.stallMs > 0 && ClientLeftWithin(client, response.stallMs, stopping_)) return;
     if (response.trickleMs > 0) {
         if (!sendSlowly(body)) return;
-    } else {
-        SendAll(client, body);
+    } else if (SendAll(client, body)) {
+        SendZeros(client, response.zeroPadding);
     }
     std::lock_guard<std::mutex> lock(mutex_);
     finished_.push_back(request.path);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,9 @@ struct ScriptedResponse {
     // With trickleMs, the head goes out one byte at a time too, and after the usual header
     // lines come this many more.
     int trickledHeaderLines = 0;
+    // After the body, this many zero bytes more, made as they are sent (a body of hundreds of
+    // megabytes without holding it); counted in the default Content-Length.
+    std::uint64_t zeroPadding = 0;
 };
 
 struct RecordedRequest {
