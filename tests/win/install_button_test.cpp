@@ -427,7 +427,7 @@ TEST_F(InstallButton, LongestFolderInstallsAndOneCharacterMoreGetsTheBox) {
             EXPECT_EQ(boxes_[0], kErrorText);
             EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Disabled), 0);
             EXPECT_EQ(ReadWhole(earlier + "\\vlmlaunch.exe"), "earlier");
-            EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").has_value());
+            EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").found);
             EXPECT_TRUE(NewBatches().empty());
             EXPECT_FALSE(Exists(folder));
             EXPECT_FALSE(Exists(user_.appData() + "\\vlmdata"));
@@ -581,9 +581,9 @@ TEST(InstallButtonSmallDrive, OneClusterShortEndsTheRunBeforeAnythingIsRemoved) 
             ExpectExtracted(rt::Payload::Application, earlier);
             ExpectExtracted(rt::Payload::Companion, earlier + "\\piugins");
             const auto lujing = testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"lujing");
-            ASSERT_TRUE(lujing.has_value());
-            EXPECT_EQ(lujing->data, testsupport::StoredText(earlier + "\\"));
-            EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").has_value());
+            ASSERT_TRUE(lujing.found);
+            EXPECT_EQ(lujing.data, testsupport::StoredText(earlier + "\\"));
+            EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").found);
             for (const auto& link : ShortcutFiles(user))
                 EXPECT_TRUE(ReadWhole(link.first) == "earlier link") << link.first << " was replaced";
         } else {
