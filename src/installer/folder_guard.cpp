@@ -60,6 +60,9 @@ GuardedFolder::GuardedFolder(const rt::Text& folder) : pin_(folder) {
     }
     kind_ = classifyFolderOnDisk(folder, disk, rt::GetProtectedFolders());
     if (kind_ == FolderKind::Refused) pin_.release();  // nothing is done there
+    // Only a folder held can be worked in as the product's own: a name that is missing now may
+    // lead through a link by the time it is used.
+    if (kind_ == FolderKind::ProductOwn && !pin_.held()) kind_ = FolderKind::Foreign;
 }
 
 FolderKind classifyFolderOnThisSystem(const rt::Text& folder) { return GuardedFolder(folder).kind(); }

@@ -61,7 +61,8 @@ rt::TextList membersMatching(const rt::TextList& members, const rt::Text& patter
 
 // A folder judged by what a hold on it sees (rt::FolderPin), and held from that judgment on
 // until the object goes: it can then be neither renamed nor removed, so not swapped for a link,
-// while the installer works in it. A refused folder, or one that does not exist, is not held.
+// while the installer works in it. A refused folder, or one that does not exist, is not held;
+// one that is not held is never the product's own.
 class GuardedFolder {
 public:
     explicit GuardedFolder(const rt::Text& folder);

@@ -19,7 +19,6 @@ using namespace installtest;
 
 constexpr int kTries = 10;
 constexpr wchar_t kFolderVariable[] = L"INSTALL_RACE_FOLDER";
-constexpr wchar_t kUserVariable[] = L"INSTALL_RACE_USER";
 
 // Another program's files: every stale-file pattern and others, read-only ones too.
 const char* const kVictims[] = {"app.exe",  "tool.exe",  "lib.fne",   "data.epk", "core.dll", "ui.dll",   "pack.zip",
@@ -59,13 +58,13 @@ std::wstring OwnPath() {
 }
 
 // In the child: a click on the install button with the folder (and a trailing backslash) in the
-// box; message boxes are answered at once.
+// box; message boxes are answered at once. The parent has pointed the shell folders elsewhere
+// and puts them back, also when the child's installation ends the program.
 TEST(InstallRace, ChildClicksInstall) {
-    const std::wstring folder = Variable(kFolderVariable), user = Variable(kUserVariable);
+    const std::wstring folder = Variable(kFolderVariable);
     if (folder.empty()) GTEST_SKIP() << "run by the race test";
     rt::SetMessageBoxHook([](const rt::Text&, const rt::Text&, unsigned) { return IDOK; });
     EnsureRegistryAccess();
-    const UserFolders folders(rt::Narrow(user));
     LoadWindow(rt::Narrow(folder) + "\\");
     PostClick("按钮EX_安装按钮");
     rt::ProcessEvents();
@@ -84,14 +83,13 @@ TEST(InstallRace, AFolderSwappedForALinkNeverCostsTheLinksFiles) {
         for (const char* name : kVictims) MakeFile(victim + "\\" + name, std::string("victim ") + name, ++readOnly % 3 == 0);
         for (const char* name : {"stale.exe", "stale.dll", "stale.zip"}) MakeFile(folder + "\\" + name);
         const testing_support::HostLink link(folder + ".link", victim);
+        const UserFolders user(root + "\\user");
 
         HANDLE swapper = Start(rt::Wide(INSTALL_RACE_SWAPPER), L"\"" + rt::Wide(folder) + L"\" \"" + rt::Wide(stop) + L"\"");
         ASSERT_NE(swapper, nullptr);
         SetEnvironmentVariableW(kFolderVariable, rt::Wide(folder).c_str());
-        SetEnvironmentVariableW(kUserVariable, rt::Wide(root + "\\user").c_str());
         HANDLE child = Start(OwnPath(), L"--gtest_filter=InstallRace.ChildClicksInstall");
         SetEnvironmentVariableW(kFolderVariable, nullptr);
-        SetEnvironmentVariableW(kUserVariable, nullptr);
         ASSERT_NE(child, nullptr);
         WaitForEnd(child);  // whichever way the installation ended
         MakeFile(stop, "stop");
