@@ -22,8 +22,9 @@ void deleteFilesByPattern(rt::Text& folder, const std::optional<rt::Text>& patte
     rt::ComObjectClear(fileSystem);
 }
 
-void deleteStaleFiles(rt::Text& folder, const rt::Text& pattern, const rt::TextList& members) {
-    switch (classifyFolderOnThisSystem(folder)) {
+void deleteStaleFiles(rt::Text& folder, const GuardedFolder& guard, const rt::Text& pattern,
+                      const rt::TextList& members) {
+    switch (guard.kind()) {
     case FolderKind::Refused:
         return;
     case FolderKind::ProductOwn:
@@ -31,14 +32,14 @@ void deleteStaleFiles(rt::Text& folder, const rt::Text& pattern, const rt::TextL
         return;
     case FolderKind::Foreign:
         if (!rt::EndsWithBackslash(folder)) folder += "\\";
-        deleteMatchingMembers(folder, pattern, members);
+        deleteMatchingMembers(guard, pattern, members);
         return;
     }
 }
 
-void deleteExtractionLeftovers(const rt::Text& folder) {
-    if (classifyFolderOnThisSystem(folder) == FolderKind::Refused) return;
-    rt::RemoveExtractorLeftovers(folder);
+void deleteExtractionLeftovers(const GuardedFolder& guard) {
+    if (guard.kind() == FolderKind::Refused) return;
+    rt::RemoveExtractorLeftovers(guard.pin());
 }
 
 }  // namespace installer

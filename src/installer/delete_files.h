@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "installer/folder_guard.h"
 #include "platform/text.h"
 
 namespace installer {
@@ -12,13 +13,14 @@ namespace installer {
 // empty) matches. One object per call; nothing is reported.
 void deleteFilesByPattern(rt::Text& folder, const std::optional<rt::Text>& pattern = std::nullopt);
 
-// The stale-file deletion of one folder, guarded: nothing in a refused folder; the pattern
-// itself in the product's own folder; in a foreign folder only the members (names of files the
-// product installs directly in that folder) that match the pattern.
-void deleteStaleFiles(rt::Text& folder, const rt::Text& pattern, const rt::TextList& members);
+// The stale-file deletion of one folder, `guard` holding it as judged: nothing in a refused
+// folder; the pattern itself in the product's own folder; in a foreign folder only the members
+// (names of files the product installs directly in that folder) that match the pattern.
+void deleteStaleFiles(rt::Text& folder, const GuardedFolder& guard, const rt::Text& pattern,
+                      const rt::TextList& members);
 
-// Deletes the temporary files a killed extraction left directly in `folder` (only names of the
-// extractor's own pattern), unless the folder is refused.
-void deleteExtractionLeftovers(const rt::Text& folder);
+// Deletes the temporary files a killed extraction left at any depth below the guarded folder
+// (only names of the extractor's own pattern, never below a link), unless it is refused.
+void deleteExtractionLeftovers(const GuardedFolder& guard);
 
 }  // namespace installer

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "platform/folder_pin.h"
 #include "platform/text.h"
 
 namespace installer {
@@ -58,20 +59,41 @@ rt::TextList membersMatching(const rt::TextList& members, const rt::Text& patter
 
 // ---- On this system (folder_guard.cpp) ----
 
+// A folder judged by what a hold on it sees (rt::FolderPin), and held from that judgment on
+// until the object goes: it can then be neither renamed nor removed, so not swapped for a link,
+// while the installer works in it. A refused folder, or one that does not exist, is not held;
+// one that is not held is never the product's own.
+class GuardedFolder {
+public:
+    explicit GuardedFolder(const rt::Text& folder);
+    GuardedFolder(const GuardedFolder&) = delete;
+    GuardedFolder& operator=(const GuardedFolder&) = delete;
+
+    FolderKind kind() const { return kind_; }
+    rt::FolderPin& pin() { return pin_; }
+    const rt::FolderPin& pin() const { return pin_; }
+
+private:
+    rt::FolderPin pin_;
+    FolderKind kind_;
+};
+
 // classifyFolderOnDisk against the system's and the user's own folders and the folder as it
-// is on disk now.
+// is on disk now (GuardedFolder's judgment, without the hold).
 FolderKind classifyFolderOnThisSystem(const rt::Text& folder);
 
-// Removes the earlier installation's folder as far as it may go: a refused folder is left
-// alone; the product's own folder is removed whole (rt::RemoveDirectoryTree); in a foreign one
-// only the files named by `members` (relative to the folder, e.g. "vlmdecora.exe" or
-// "piugins\x.dll") are deleted, then every folder those names lead through, and the folder
-// itself, when empty. Nothing is deleted through a junction or link: not in a folder that is
-// one, nor below one on a member's way. True when the folder is gone afterwards.
+// Removes the earlier installation's folder as far as it may go, holding it from its judgment
+// to the end: a refused folder is left alone; the product's own folder is removed whole
+// (rt::RemoveFolderTree); in a foreign one only the files named by `members` (relative to the
+// folder, e.g. "vlmdecora.exe" or "piugins\x.dll") are deleted, then every folder those names
+// lead through, and the folder itself, when empty. Nothing is deleted through a junction or
+// link: not in a folder that is one, nor below one on a member's way. True when the folder is
+// gone afterwards.
 bool removeEarlierFolder(const rt::Text& folder, const rt::TextList& members);
 
-// Deletes, by force, the members that lie directly in the foreign `folder` and match `pattern`.
+// Deletes, by force, the members that lie directly in the foreign folder and match `pattern`.
 // Nothing for a refused folder. Returns how many were deleted.
+int deleteMatchingMembers(const GuardedFolder& folder, const rt::Text& pattern, const rt::TextList& members);
 int deleteMatchingMembers(const rt::Text& folder, const rt::Text& pattern, const rt::TextList& members);
 
 }  // namespace installer

@@ -1,5 +1,7 @@
 // The install button: clears away an earlier installation, prepares the folders and stale
 // files, then hands over to the installation procedure.
+#include <optional>
+
 #include "installer/cleanup_batch.h"
 #include "installer/constants.h"
 #include "installer/delete_files.h"
@@ -42,15 +44,18 @@ bool isInstallableFolder(const rt::Text& folder) {
 // In a folder that is not the product's own only the payload's names go (and, in the install
 // folder, the two archive files the installer writes there); in a refused one, nothing, its
 // "piugins" sub-folder included.
-void deleteStaleFilesOnce(const PayloadMembers& members, const rt::TextList& installFolderNames, bool refused) {
+void deleteStaleFilesOnce(const PayloadMembers& members, const rt::TextList& installFolderNames,
+                          const GuardedFolder& installGuard, const GuardedFolder& companionGuard) {
+    const bool refused = installGuard.kind() == FolderKind::Refused;
     rt::ProcessEvents();
     if (!refused)
-        for (const char* pattern : kStalePatterns) deleteStaleFiles(*InstallFolder, pattern, installFolderNames);
+        for (const char* pattern : kStalePatterns)
+            deleteStaleFiles(*InstallFolder, installGuard, pattern, installFolderNames);
     rt::ProcessEvents();
     if (!refused)
         for (const char* pattern : kStalePatterns) {
             rt::Text companion = *InstallFolder + kCompanionFolderJoin;
-            deleteStaleFiles(companion, pattern, members.companion);
+            deleteStaleFiles(companion, companionGuard, pattern, members.companion);
         }
 }
 
@@ -90,19 +95,20 @@ void onInstallClicked() {
 
     InstallFolder = kit::ReadUnitText(kFolderEdit);
 
+    // Judged once and held from here until the installation is done in them (runInstallation
+    // returns into this scope): meanwhile neither can be swapped for a link.
+    std::optional<GuardedFolder> installGuard, companionGuard;
     {
         // The system's folders stay where they are while the passes guard every path.
         const rt::ProtectedFoldersSnapshot systemFolders;
-        const bool refused = classifyFolderOnThisSystem(*InstallFolder) == FolderKind::Refused;
+        installGuard.emplace(*InstallFolder);
+        companionGuard.emplace(*InstallFolder + kCompanionFolderJoin);
         // What a killed earlier run left: the extractor's temporary files match no stale pattern.
-        if (!refused) {
-            deleteExtractionLeftovers(*InstallFolder);
-            deleteExtractionLeftovers(*InstallFolder + kCompanionFolderJoin);
-        }
+        deleteExtractionLeftovers(*installGuard);
         const rt::TextList installFolderNames = installFolderFiles(members);
         for (int cycle = 0; cycle < kStaleCycles; ++cycle)
             for (int pass = 0; pass < kStalePassesPerCycle; ++pass)
-                deleteStaleFilesOnce(members, installFolderNames, refused);
+                deleteStaleFilesOnce(members, installFolderNames, *installGuard, *companionGuard);
     }
     rt::ProcessEvents();
 

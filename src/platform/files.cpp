@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/final_path_win.h"
 #include "platform/wide.h"
 
 namespace rt {
@@ -80,8 +81,10 @@ bool IsDirectory(const Text& path) {
 }
 
 bool IsReparsePoint(const Text& path) {
-    if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    // Written with a trailing separator, the path would name what the link leads to.
+    const std::wstring entry = win::WithoutTrailingSeparators(Wide(path));
+    if (entry.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(entry.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 

@@ -52,7 +52,8 @@ bool SetFileAttributeBits(const Text& path, unsigned bits);
 bool IsDirectory(const Text& path);
 
 // Whether `path` is a reparse point (a junction, a symbolic link, a mount point): the entry
-// itself, not what it leads to. False when nothing is there.
+// itself, not what it leads to, however many trailing separators it is written with. False when
+// nothing is there.
 bool IsReparsePoint(const Text& path);
 
 // Creates the folder with every missing folder on its path (MakeSureDirectoryPathExists: only

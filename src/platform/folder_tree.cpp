@@ -1,7 +1,5 @@
 #include "platform/folder_tree.h"
 
-#include <windows.h>
-
 #include <string>
 
 #include "platform/wide.h"
@@ -10,55 +8,57 @@ namespace rt {
 
 namespace {
 
-// Empties and removes `folder` (no trailing backslash); true when it is gone.
-bool RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                     nullptr, 0);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (entry.cFileName[0] == L'.') continue;  // ".", ".." and every dot-name stay
-            const std::wstring child = folder + L"\\" + entry.cFileName;
-            const DWORD attributes = entry.dwFileAttributes;
-            if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                    RemoveDirectoryW(child.c_str());  // unlink only: what it points to is not ours
-                } else {
-                    RemoveTree(child);
-                }
-            } else {
-                DeleteFileW(child.c_str());
-            }
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
-    }
-    return RemoveDirectoryW(folder.c_str()) != FALSE;
-}
+bool AnyFile(const Text&) { return true; }
+
+// Every file and folder, as a whole tree is removed: dot-names stay, read-only files stay.
+constexpr TreeSweep kWholeTree{AnyFile, true, true, false};
 
 }  // namespace
 
+int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep) {
+    int removed = 0;
+    for (const FolderPin::Entry& entry : folder.entries()) {
+        if (sweep.leavesDotNames && entry.name[0] == '.') continue;
+        if (entry.link) {
+            // Never entered: unlinked when the tree goes, else left alone.
+            if (sweep.removesFolders && folder.removeFile(entry.name, false)) ++removed;
+            continue;
+        }
+        if (entry.folder) {
+            FolderPin sub = folder.child(entry.name);
+            if (!sub.held()) continue;  // gone, or a link took its place
+            removed += SweepFolderTree(sub, sweep);
+            if (sweep.removesFolders) sub.removeIfEmpty();
+            continue;
+        }
+        if (sweep.takesFile(entry.name) && folder.removeFile(entry.name, sweep.forcesReadOnly)) ++removed;
+    }
+    return removed;
+}
+
+bool RemoveFolderTree(FolderPin& folder) {
+    if (!folder.held() || IsRootOrEmptyPath(folder.path())) return false;
+    if (folder.linked()) return folder.removeIfEmpty();  // unlink only: what it leads to is not ours
+    SweepFolderTree(folder, kWholeTree);
+    return folder.removeIfEmpty();
+}
+
 bool RemoveDirectoryTree(const Text& path) {
     if (IsRootOrEmptyPath(path)) return false;
-    std::wstring folder = Wide(path);
-    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveDirectoryW(folder.c_str()) != FALSE;
-    return RemoveTree(folder);
+    FolderPin folder(path);
+    return RemoveFolderTree(folder);
 }
 
 bool RemoveEmptyFolder(const Text& path) {
     if (IsRootOrEmptyPath(path)) return false;
-    return RemoveDirectoryW(Wide(path).c_str()) != FALSE;
+    return FolderPin(path).removeIfEmpty();
 }
 
 bool RemoveFileForced(const Text& path) {
-    if (path.empty()) return false;
-    const std::wstring file = Wide(path);
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(file.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    return DeleteFileW(file.c_str()) != FALSE;
+    const std::wstring file = Wide(path);  // in UTF-16 a separator is never part of a character
+    const std::size_t at = file.find_last_of(L"\\/");
+    if (at == std::wstring::npos || at + 1 == file.size()) return false;
+    return FolderPin(Narrow(file.substr(0, at + 1))).removeFile(Narrow(file.substr(at + 1)), true);
 }
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 // Removing a folder with everything in it.
 #pragma once
 
+#include "platform/folder_pin.h"
 #include "platform/text.h"
 
 namespace rt {
@@ -10,6 +11,25 @@ namespace rt {
 // backslashes, or a UNC share root ("\\server\share"). Portable.
 bool IsRootOrEmptyPath(const Text& path);
 
+// What a sweep below a held folder deletes.
+struct TreeSweep {
+    bool (*takesFile)(const Text& name);  // the files (by name) that go
+    bool leavesDotNames;                  // entries whose names begin with a dot stay, not entered
+    bool removesFolders;                  // folders left empty go, and links are unlinked
+    bool forcesReadOnly;                  // read-only files go too
+};
+
+// Deletes what `sweep` names at any depth below the held folder (not the folder itself). Every
+// sub-folder is held while it is swept, and every file is deleted by a handle whose final path
+// lies in its folder; a link met on the way is never entered (only unlinked, and only when
+// folders go). Returns how many files and links were deleted.
+int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep);
+
+// RemoveDirectoryTree on a folder already held: the held folder with everything in it, as
+// below; a held folder that is a link is only unlinked. The pin is let go. True when the
+// folder is gone.
+bool RemoveFolderTree(FolderPin& folder);
+
 // Deletes the folder with every file and sub-folder in it. Entries whose names begin with a
 // dot stay, so do files that cannot be deleted (read-only or in use), and so does every folder
 // that still holds something afterwards. A linked folder (junction or symbolic link) inside is
@@ -17,10 +37,11 @@ bool IsRootOrEmptyPath(const Text& path);
 // True when the folder is gone afterwards.
 bool RemoveDirectoryTree(const Text& path);
 
-// Removes the folder only when it is empty; true when it is gone.
+// Removes the folder only when it is empty (a link is unlinked); true when it is gone.
 bool RemoveEmptyFolder(const Text& path);
 
-// Deletes one file, read-only or not (never a folder); true when it is gone.
+// Deletes one file, read-only or not (never a folder; a link itself, never what it leads to);
+// true when it is gone.
 bool RemoveFileForced(const Text& path);
 
 }  // namespace rt

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "platform/final_path_win.h"
+#include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
 
 namespace rt {
@@ -57,21 +59,11 @@ ProtectedFoldersSnapshot::~ProtectedFoldersSnapshot() { t_snapshot = outer_; }
 
 Text ResolveFolderPath(const Text& folder) {
     if (folder.empty()) return Text();
-    HANDLE handle = CreateFileW(Wide(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return Text();
-    wchar_t buffer[1024] = {};
-    const DWORD length = GetFinalPathNameByHandleW(handle, buffer, 1024, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    CloseHandle(handle);
-    if (length == 0 || length >= 1024) return Text();
-    std::wstring path = buffer;
-    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) {
-        path = L"\\\\" + path.substr(8);
-    } else if (path.compare(0, 4, L"\\\\?\\") == 0) {
-        path = path.substr(4);
-    }
-    return Narrow(path);
+    const win::KernelHandle handle(CreateFileW(Wide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid()) return Text();
+    return Narrow(win::FinalPathOf(handle.get()));
 }
 
 }  // namespace rt

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "../common/folder_of_length.h"
 #include "installer/globals.h"
@@ -166,12 +167,18 @@ TEST_F(InstallButton, ReplacesTheEarlierInstallationAndClearsStaleFiles) {
         MakeFile(target + "\\" + name, "stale", std::string(name) == "stale.exe");
         MakeFile(target + "\\piugins\\" + name, "stale", std::string(name) == "stale.dll");
     }
-    // What a killed extraction leaves, and names that only look like it.
-    const char* leftovers[] = {".zip-part-4242-0", "piugins\\.zip-part-77-12"};
+    // What a killed extraction leaves, at any depth, and names that only look like it; one
+    // beyond a link stays where it is.
+    const char* leftovers[] = {".zip-part-4242-0", "piugins\\.zip-part-77-12", "deeper\\.zip-part-3-4",
+                               "piugins\\deep\\.zip-part-8-9"};
     for (const char* name : leftovers) MakeFile(target + "\\" + name, "partial", true);
     const char* kept[] = {"keep.txt", "deeper\\x.exe", "piugins\\keep.ini", "piugins\\deep\\y.dll",
-                          ".zip-part-1", "piugins\\zip-part-1-2", "deeper\\.zip-part-3-4"};
+                          ".zip-part-1", "piugins\\zip-part-1-2"};
     for (const char* name : kept) MakeFile(target + "\\" + name, "kept");
+    const rt::Text elsewhere = scratch_ / "elsewhere";
+    MakeDir(elsewhere);
+    MakeFile(elsewhere + "\\.zip-part-5-6", "not ours to clear");
+    const testing_support::HostLink linkedDeeper(target + "\\deeper\\linked", elsewhere);
     ASSERT_FALSE(Exists(user_.appData() + "\\vlmdata"));
 
     LoadWindow(target);  // typed without a trailing backslash
@@ -190,6 +197,7 @@ TEST_F(InstallButton, ReplacesTheEarlierInstallationAndClearsStaleFiles) {
     }
     for (const char* name : kept) EXPECT_EQ(ReadWhole(target + "\\" + name), "kept") << name;
     for (const char* name : leftovers) EXPECT_FALSE(Exists(target + "\\" + name)) << name;
+    EXPECT_EQ(ReadWhole(elsewhere + "\\.zip-part-5-6"), "not ours to clear");
     ExpectInstalledIn(target);
     for (const char* link : {"Decorelle.lnk", "Lytterra.lnk"}) EXPECT_TRUE(Exists(user_.desktop() + "\\" + link)) << link;
     EXPECT_TRUE(Exists(user_.startMenu() + "\\Velmora\\Decorelle.lnk"));
@@ -231,20 +239,32 @@ TEST_F(InstallButton, FoldersNotTheProductsOwnLoseOnlyTheProductsFiles) {
 
 // A junction or link never makes a folder the product's own: one that is a link, or whose
 // companion folder is one, loses only the product's files and is never removed through a batch.
+// So also when the link leads to a folder of the same name (an installation moved elsewhere and
+// linked back, with other files beside it), and the record and the box end in a backslash.
 TEST_F(InstallButton, LinkedFoldersAreTreatedAsForeign) {
     struct Row {
         const char* what;
         bool earlierIsTheLink;  // else its companion folder is, and the target is the link
+        bool sameNames;         // the links lead to folders named like them
     } rows[] = {
-        {"earlier folder linked, target's companion folder linked", true},
-        {"earlier folder's companion folder linked, target linked", false},
+        {"earlier folder linked, target's companion folder linked", true, false},
+        {"earlier folder's companion folder linked, target linked", false, false},
+        {"same names: earlier folder linked, target's companion folder linked", true, true},
+        {"same names: earlier folder's companion folder linked, target linked", false, true},
     };
+    int made = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const rt::Text base = scratch_ / (row.earlierIsTheLink ? "one" : "two");
-        const rt::Text others = base + "\\others", moreOthers = base + "\\more";
+        const rt::Text base = scratch_ / ("linked" + std::to_string(++made));
         const rt::Text earlier = base + "\\old\\velcore26.5", target = base + "\\new\\velcore26.5";
-        for (const rt::Text& folder : {base, base + "\\old", base + "\\new"}) MakeDir(folder);
+        // Each link's target: named like the link, in a folder of its own, or "others"/"more".
+        const auto linkTarget = [&](const char* usual, const char* linkName) {
+            return row.sameNames ? base + "\\" + usual + "\\" + linkName : base + "\\" + usual;
+        };
+        const rt::Text others = linkTarget("others", row.earlierIsTheLink ? "velcore26.5" : "piugins");
+        const rt::Text moreOthers = linkTarget("more", row.earlierIsTheLink ? "piugins" : "velcore26.5");
+        for (const rt::Text& folder : {base, base + "\\old", base + "\\new", base + "\\others", base + "\\more"})
+            MakeDir(folder);
         PlantOthersFiles(others);
         PlantOthersFiles(moreOthers);
         std::unique_ptr<testing_support::HostLink> earlierLink, targetLink;
