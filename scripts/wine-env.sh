@@ -52,6 +52,19 @@ wine_env_start() {
 
   "$WINESERVER" -f -p >/dev/null 2>&1 &
   SETUP_WINESERVER_PID=$!
+  # No Wine program may start before this server listens. One that finds no server starts one of
+  # its own, which does not stay; and on a new prefix Debian's Wine (which names the server's
+  # folder in a file of the prefix) can then bring both up side by side, in two folders: the
+  # prefix is made in one server's registry while later programs use the other, whose registry
+  # is empty, so that COM classes and shell folders are missing. The server listens in the folder
+  # it works in.
+  local waited=0
+  until [[ $(readlink "/proc/$SETUP_WINESERVER_PID/cwd" 2>/dev/null) == */server-* ]] &&
+    [ -S "/proc/$SETUP_WINESERVER_PID/cwd/socket" ]; do
+    kill -0 "$SETUP_WINESERVER_PID" 2>/dev/null && ((waited++ < 600)) || break
+    sleep 0.05
+  done
   "$WINE64" wineboot -i >/dev/null 2>&1
+  kill -0 "$SETUP_WINESERVER_PID" 2>/dev/null || echo "wine-env: the prefix's own Wine server did not stay up" >&2
   export SETUP_WINE64=$WINE64
 }

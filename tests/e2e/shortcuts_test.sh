@@ -40,13 +40,14 @@ unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 value() { printf '%s\n' "$1" | sed -n "s/^$2=//p"; }
 
 # drive <driver arguments...>: the driver's output without carriage returns. A driver that ends
-# with another status than 0 is named with that status, so an empty result shows why it is empty.
+# with another status than 0 is named with that status and Wine's error messages, so an empty
+# result shows why it is empty.
 drive() {
-  local output status
-  output=$("$wine" "$driver" "$@")
+  local output status errors=$tmp/driver-errors
+  output=$(WINEDEBUG=err+all "$wine" "$driver" "$@" 2>"$errors")
   status=$?
   printf '%s\n' "$output" | tr -d '\r'
-  [ "$status" -eq 0 ] || { echo "driver $* ended with status $status" >&2; return "$status"; }
+  [ "$status" -eq 0 ] || { echo "driver $* ended with status $status" >&2; cat "$errors" >&2; return "$status"; }
 }
 
 folder='C:\DecTest\velcore26.5\'
