@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "../support/wine_unix_path.h"
+
 namespace {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -22,15 +24,10 @@ bool IsLink(const std::wstring& path) {
 
 bool Rename(const std::wstring& from, const std::wstring& to) { return MoveFileExW(from.c_str(), to.c_str(), 0); }
 
+// The host's path as a wide text (the test's paths are ASCII).
 std::wstring UnixPath(const std::wstring& path) {
-    using ToUnix = char*(CDECL*)(const wchar_t*);
-    const auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
-    if (!unix) return std::wstring();
-    std::string narrow(unix);
-    HeapFree(GetProcessHeap(), 0, unix);
-    return std::wstring(narrow.begin(), narrow.end());  // the test's paths are ASCII
+    const std::string narrow = testing_support::WineUnixPath(path);
+    return std::wstring(narrow.begin(), narrow.end());
 }
 
 // Renames the link `from` to `to` through the host; true once it is there (Wine gives no

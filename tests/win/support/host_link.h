@@ -11,6 +11,7 @@
 
 #include "platform/text.h"
 #include "platform/wide.h"
+#include "support/wine_unix_path.h"
 
 namespace testing_support {
 
@@ -20,7 +21,7 @@ public:
     HostLink(const rt::Text& link, const rt::Text& target) : link_(rt::Wide(link)) { Make(rt::Wide(target)); }
     ~HostLink() {
         if (!IsLink()) return;
-        RunHost(L"Z:\\bin\\rm", "-f \"" + UnixPath(link_) + "\"");
+        RunHost(L"Z:\\bin\\rm", "-f \"" + WineUnixPath(link_) + "\"");
         EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(link_.c_str()) == INVALID_FILE_ATTRIBUTES; }))
             << "link left at " << rt::Narrow(link_);
     }
@@ -29,7 +30,7 @@ public:
 
 private:
     void Make(const std::wstring& target) {
-        const std::string unixLink = UnixPath(link_), unixTarget = UnixPath(target);
+        const std::string unixLink = WineUnixPath(link_), unixTarget = WineUnixPath(target);
         ASSERT_FALSE(unixLink.empty() || unixTarget.empty()) << "no host path for " << rt::Narrow(link_);
         RunHost(L"Z:\\bin\\ln", "-s \"" + unixTarget + "\" \"" + unixLink + "\"");
         ASSERT_TRUE(WaitUntil([&] { return IsLink(); })) << "no link at " << rt::Narrow(link_);
@@ -38,18 +39,6 @@ private:
     bool IsLink() const {
         const DWORD attributes = GetFileAttributesW(link_.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    }
-
-    // The host's path of a Windows path, through Wine's own export; empty outside Wine.
-    static std::string UnixPath(const std::wstring& path) {
-        using ToUnix = char*(CDECL*)(const wchar_t*);
-        const auto toUnix = reinterpret_cast<ToUnix>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-        char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
-        if (!unix) return std::string();
-        std::string result(unix);
-        HeapFree(GetProcessHeap(), 0, unix);
-        return result;
     }
 
     // Wine starts a host program without a process to wait for: its effect is waited for.
