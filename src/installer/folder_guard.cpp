@@ -138,8 +138,4 @@ int deleteMatchingMembers(const GuardedFolder& folder, const rt::Text& pattern, 
     return deleted;
 }
 
-int deleteMatchingMembers(const rt::Text& folder, const rt::Text& pattern, const rt::TextList& members) {
-    return deleteMatchingMembers(GuardedFolder(folder), pattern, members);
-}
-
 }  // namespace installer

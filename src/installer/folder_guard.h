@@ -94,6 +94,5 @@ bool removeEarlierFolder(const rt::Text& folder, const rt::TextList& members);
 // Deletes, by force, the members that lie directly in the foreign folder and match `pattern`.
 // Nothing for a refused folder. Returns how many were deleted.
 int deleteMatchingMembers(const GuardedFolder& folder, const rt::Text& pattern, const rt::TextList& members);
-int deleteMatchingMembers(const rt::Text& folder, const rt::Text& pattern, const rt::TextList& members);
 
 }  // namespace installer

@@ -1,9 +1,5 @@
 #include "platform/folder_tree.h"
 
-#include <string>
-
-#include "platform/wide.h"
-
 namespace rt {
 
 namespace {
@@ -47,18 +43,6 @@ bool RemoveDirectoryTree(const Text& path) {
     if (IsRootOrEmptyPath(path)) return false;
     FolderPin folder(path);
     return RemoveFolderTree(folder);
-}
-
-bool RemoveEmptyFolder(const Text& path) {
-    if (IsRootOrEmptyPath(path)) return false;
-    return FolderPin(path).removeIfEmpty();
-}
-
-bool RemoveFileForced(const Text& path) {
-    const std::wstring file = Wide(path);  // in UTF-16 a separator is never part of a character
-    const std::size_t at = file.find_last_of(L"\\/");
-    if (at == std::wstring::npos || at + 1 == file.size()) return false;
-    return FolderPin(Narrow(file.substr(0, at + 1))).removeFile(Narrow(file.substr(at + 1)), true);
 }
 
 }  // namespace rt

@@ -37,11 +37,4 @@ bool RemoveFolderTree(FolderPin& folder);
 // True when the folder is gone afterwards.
 bool RemoveDirectoryTree(const Text& path);
 
-// Removes the folder only when it is empty (a link is unlinked); true when it is gone.
-bool RemoveEmptyFolder(const Text& path);
-
-// Deletes one file, read-only or not (never a folder; a link itself, never what it leads to);
-// true when it is gone.
-bool RemoveFileForced(const Text& path);
-
 }  // namespace rt

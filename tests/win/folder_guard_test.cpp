@@ -47,7 +47,7 @@ TEST(FolderGuardOnThisSystem, SystemAndUserFoldersAreNeverTouched) {
     for (const rt::Text& folder : folders) {
         EXPECT_EQ(installer::classifyFolderOnThisSystem(folder), FolderKind::Refused) << folder;
         EXPECT_FALSE(installer::removeEarlierFolder(folder, Members())) << folder;
-        EXPECT_EQ(installer::deleteMatchingMembers(folder, "*.*", Members()), 0) << folder;
+        EXPECT_EQ(installer::deleteMatchingMembers(installer::GuardedFolder(folder), "*.*", Members()), 0) << folder;
         if (!folder.empty() && folder != "C:") {
             EXPECT_TRUE(Exists(folder)) << folder;
         }
@@ -97,7 +97,7 @@ TEST(FolderGuardOnThisSystem, AForeignFolderLosesOnlyTheProductsFiles) {
     ASSERT_EQ(installer::classifyFolderOnThisSystem(shared), FolderKind::Foreign);
 
     // The stale-file pattern: only matching members directly in the folder.
-    EXPECT_EQ(installer::deleteMatchingMembers(shared, "*.exe", Members()), 1);
+    EXPECT_EQ(installer::deleteMatchingMembers(installer::GuardedFolder(shared), "*.exe", Members()), 1);
     EXPECT_FALSE(Exists(shared + "\\vlmdecora.exe"));
     EXPECT_TRUE(Exists(shared + "\\core.dll"));
     EXPECT_TRUE(Exists(shared + "\\other.exe"));

@@ -58,17 +58,23 @@ TEST(RemoveDirectoryTree, AWholeTreeGoes) {
     EXPECT_FALSE(rt::RemoveDirectoryTree(top));  // already gone
 }
 
-TEST(RemoveEmptyFolderAndForcedFileRemoval, OnlyWhatTheyName) {
+TEST(FolderPinRemovals, OnlyWhatTheyName) {
     Scratch scratch("single");
     MakeFolder(scratch / "full");
     MakeFile(scratch / "full\\ro.txt", "x", true);
+    MakeFolder(scratch / "full\\sub");
     MakeFolder(scratch / "empty");
-    EXPECT_FALSE(rt::RemoveEmptyFolder(scratch / "full"));
-    EXPECT_TRUE(rt::RemoveEmptyFolder(scratch / "empty"));
-    EXPECT_FALSE(rt::RemoveFileForced(scratch / "full"));  // a folder is no file
-    EXPECT_TRUE(rt::RemoveFileForced(scratch / "full\\ro.txt"));
+    EXPECT_FALSE(rt::FolderPin(scratch / "full").removeIfEmpty());
+    EXPECT_TRUE(rt::FolderPin(scratch / "empty").removeIfEmpty());
+    EXPECT_FALSE(Exists(scratch / "empty"));
+
+    const rt::FolderPin full(scratch / "full");
+    EXPECT_FALSE(full.removeFile("sub", true));  // a folder is no file
+    EXPECT_FALSE(full.removeFile("ro.txt", false));  // read-only stays unless forced
+    EXPECT_TRUE(full.removeFile("ro.txt", true));
     EXPECT_FALSE(Exists(scratch / "full\\ro.txt"));
-    EXPECT_FALSE(rt::RemoveFileForced(scratch / "full\\ro.txt"));
+    EXPECT_FALSE(full.removeFile("ro.txt", true));  // already gone
+    EXPECT_TRUE(Exists(scratch / "full\\sub"));
 }
 
 }  // namespace
