@@ -35,8 +35,9 @@ rt::Text tempFolder();
 void runCleanupBatch();
 
 // When `folder` is an existing folder: appends "\" to it when missing; then, when it is the
-// product's own folder (not a refused one) and its text cannot change the batch's command,
-// writes the batch into the temporary folder, runs it hidden and returns after it has ended.
+// product's own folder (not a refused one), its text cannot change the batch's command, and
+// nothing in it is a link or lies at a full path longer than kMaxFullPathCharacters, writes the
+// batch into the temporary folder, runs it hidden and returns after it has ended.
 // Returns the batch file's path, or the empty Text when no batch was written.
 rt::Text runCleanupBatchFor(rt::Text& folder);
 

@@ -46,11 +46,9 @@ GuardedFolder::GuardedFolder(const rt::Text& folder) : pin_(folder) {
     FolderOnDisk disk;
     if (pin_.held()) {
         disk.exists = true;
+        disk.longPath = pin_.path();
         disk.finalPath = pin_.finalPath();
-        // The companion folder is judged by a hold of its own, let go at once: the one who works
-        // in it holds it as a guarded folder itself.
-        disk.linked = pin_.linked() || rt::FolderPin(pin_.path() + "\\" + kCompanionFolderName).linked() ||
-                      rt::IsReparsePoint(pin_.path() + "\\" + kCompanionFolderName);
+        disk.linked = pin_.linked() || pin_.entryState(rt::Text(kCompanionFolderName)) == rt::FolderPin::EntryState::Link;
     } else {
         disk.exists = !folder.empty() && rt::FileExists(folder);  // a file, or a folder that cannot be held
         if (disk.exists) {
@@ -62,6 +60,11 @@ GuardedFolder::GuardedFolder(const rt::Text& folder) : pin_(folder) {
     if (kind_ == FolderKind::Refused) pin_.release();  // nothing is done there
     // Only a folder held can be worked in as the product's own: a name that is missing now may
     // lead through a link by the time it is used.
+    if (kind_ == FolderKind::ProductOwn && !pin_.held()) kind_ = FolderKind::Foreign;
+}
+
+GuardedFolder::GuardedFolder(const GuardedFolder& parent, const rt::Text& name)
+    : pin_(parent.kind_ == FolderKind::Refused ? rt::FolderPin() : parent.pin_.child(name)), kind_(parent.kind_) {
     if (kind_ == FolderKind::ProductOwn && !pin_.held()) kind_ = FolderKind::Foreign;
 }
 
@@ -125,9 +128,7 @@ bool removeEarlierFolder(const rt::Text& folder, const rt::TextList& members) {
               [](const rt::Text& a, const rt::Text& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     for (const rt::Text& sub : folders) HoldBelow(pin, sub).removeIfEmpty();
-    const rt::Text named = pin.path();
-    pin.removeIfEmpty();
-    return !rt::FileExists(named);
+    return pin.removeIfEmpty();
 }
 
 int deleteMatchingMembers(const GuardedFolder& folder, const rt::Text& pattern, const rt::TextList& members) {

@@ -34,11 +34,13 @@ struct FolderOnDisk {
     bool exists = false;
     rt::Text finalPath;  // links and short names resolved; empty when the system gives none
     bool linked = false;  // the folder or its "piugins" sub-folder is a reparse point
+    rt::Text longPath;    // the full path in its long form ("." and ".." resolved, short names long)
 };
 
-// classifyFolder judged by where the folder really is: refused when the typed or the final path
-// is; the product's own only when both are and nothing on it is linked, and for an existing
-// folder only when its final path is known. A folder that does not exist yet is judged by name.
+// classifyFolder judged by where the folder really is: refused when the typed, the long or the
+// final path is; the product's own only when the long path (the typed one when none is known)
+// and the final path are and nothing on it is linked, and for an existing folder only when its
+// final path is known. A folder that does not exist yet is judged by name.
 FolderKind classifyFolderOnDisk(const rt::Text& folder, const FolderOnDisk& disk,
                                 const rt::TextList& protectedFolders);
 
@@ -66,6 +68,10 @@ rt::TextList membersMatching(const rt::TextList& members, const rt::Text& patter
 class GuardedFolder {
 public:
     explicit GuardedFolder(const rt::Text& folder);
+    // The sub-folder `name` of a guarded folder, held from that folder's hold: never judged more
+    // trusted than the folder it lies in (refused in a refused one, foreign in a foreign one),
+    // and foreign when it cannot be held as itself.
+    GuardedFolder(const GuardedFolder& parent, const rt::Text& name);
     GuardedFolder(const GuardedFolder&) = delete;
     GuardedFolder& operator=(const GuardedFolder&) = delete;
 

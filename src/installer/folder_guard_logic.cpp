@@ -133,12 +133,14 @@ FolderKind classifyFolderOnDisk(const rt::Text& folder, const FolderOnDisk& disk
                                 const rt::TextList& protectedFolders) {
     const FolderKind typed = classifyFolder(folder, protectedFolders);
     if (typed == FolderKind::Refused || !disk.exists) return typed;
+    // The name as the system spells it in full: a short name or a "." says nothing of its own.
+    const FolderKind named = disk.longPath.empty() ? typed : classifyFolder(disk.longPath, protectedFolders);
     // Another name for a guarded folder (a junction, a link, a short name) is refused as well.
     const FolderKind real =
         disk.finalPath.empty() ? FolderKind::Foreign : classifyFolder(disk.finalPath, protectedFolders);
-    if (real == FolderKind::Refused) return FolderKind::Refused;
+    if (named == FolderKind::Refused || real == FolderKind::Refused) return FolderKind::Refused;
     // Only where it really is can make a folder the product's own, never a link.
-    if (typed == FolderKind::ProductOwn && real == FolderKind::ProductOwn && !disk.linked)
+    if (named == FolderKind::ProductOwn && real == FolderKind::ProductOwn && !disk.linked)
         return FolderKind::ProductOwn;
     return FolderKind::Foreign;
 }

@@ -102,7 +102,7 @@ void onInstallClicked() {
         // The system's folders stay where they are while the passes guard every path.
         const rt::ProtectedFoldersSnapshot systemFolders;
         installGuard.emplace(*InstallFolder);
-        companionGuard.emplace(*InstallFolder + kCompanionFolderJoin);
+        companionGuard.emplace(*installGuard, kCompanionFolderName);
         // What a killed earlier run left: the extractor's temporary files match no stale pattern.
         deleteExtractionLeftovers(*installGuard);
         const rt::TextList installFolderNames = installFolderFiles(members);

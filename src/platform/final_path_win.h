@@ -8,13 +8,30 @@
 
 namespace rt::win {
 
+// Calls a function of the kind that fills a buffer of the size given and returns the length
+// written, or the length it needs when the buffer is too small (0 on failure), as often as the
+// buffer proves too small. Empty on failure.
+template <class Fill>
+std::wstring FilledText(Fill fill) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 4; ++tries) {
+        const DWORD length = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::wstring();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.assign(static_cast<std::size_t>(length) + 1, L'\0');
+    }
+    return std::wstring();
+}
+
 // The handle's final path (links, junctions and short names resolved) in DOS form, without the
 // "\\?\" prefix ("\\?\UNC\" becomes "\\"); empty when the system gives none.
 inline std::wstring FinalPathOf(HANDLE handle) {
-    wchar_t buffer[1024] = {};
-    const DWORD length = GetFinalPathNameByHandleW(handle, buffer, 1024, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= 1024) return std::wstring();
-    std::wstring path = buffer;
+    std::wstring path = FilledText([&](wchar_t* out, DWORD size) {
+        return GetFinalPathNameByHandleW(handle, out, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    });
     if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
     if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
     return path;

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/final_path_win.h"
+#include "platform/nt_file_win.h"
 #include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
 
@@ -15,92 +17,106 @@ namespace {
 // Listing access takes part in the system's sharing checks (attribute access alone does not):
 // while this handle is open, nobody can open the folder for deletion, so nobody can rename or
 // remove it.
-constexpr DWORD kPinAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD kPinAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 constexpr DWORD kPinSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-constexpr DWORD kNoFollow = FILE_FLAG_OPEN_REPARSE_POINT;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
-
-// The last component as the system reads it: trailing dots and blanks dropped.
-std::wstring LastName(const std::wstring& path) {
-    const std::size_t at = LastSeparator(path);
-    std::wstring name = at == std::wstring::npos ? path : path.substr(at + 1);
-    while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
-    return name;
+// The path in its full form, with its last component as the system reads it, and its short
+// components in their long form where they exist.
+std::wstring NormalisedPath(const std::wstring& named) {
+    if (named.empty()) return std::wstring();
+    std::wstring full = win::FilledText([&](wchar_t* out, DWORD size) { return GetFullPathNameW(named.c_str(), size, out, nullptr); });
+    full = win::WithoutTrailingSeparators(full);
+    if (full.empty()) return full;
+    const std::wstring longer =
+        win::FilledText([&](wchar_t* out, DWORD size) { return GetLongPathNameW(full.c_str(), out, size); });
+    return longer.empty() ? full : win::WithoutTrailingSeparators(longer);
 }
 
-// Where the folder holding `path` really is; empty when it cannot be opened.
-std::wstring ParentFinalPath(const std::wstring& path) {
-    const std::size_t at = LastSeparator(path);
-    if (at == std::wstring::npos) return std::wstring();
-    std::wstring parent = path.substr(0, at + 1);  // "C:\" stays a root, never "C:"
-    const win::KernelHandle handle(CreateFileW(parent.c_str(), FILE_READ_ATTRIBUTES,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return handle.valid() ? win::FinalPathOf(handle.get()) : std::wstring();
+// A path the file functions take at any length.
+std::wstring Unlimited(const std::wstring& full) {
+    if (full.size() < MAX_PATH - 12 || full.compare(0, 4, L"\\\\?\\") == 0) return full;
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
-// `folder`'s final path joined with a name in it.
-std::wstring Inside(const std::wstring& folder, const std::wstring& name) {
+std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
     return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
 }
 
-// Whether the handle's object is the entry `name` directly in the folder whose final path is
-// `parentFinal`: not something a link on the way led to.
-bool IsEntryOf(HANDLE handle, const std::wstring& parentFinal, const std::wstring& name) {
-    if (parentFinal.empty() || name.empty()) return false;
-    const std::wstring final = win::FinalPathOf(handle);
-    return !final.empty() && win::SameFileName(final, Inside(parentFinal, name));
+win::KernelHandle Duplicate(HANDLE handle) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return win::KernelHandle();
+    return win::KernelHandle(copy);
 }
 
-DWORD HandleAttributes(HANDLE handle) {
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag))) return tag.FileAttributes;
-    BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileInformationByHandle(handle, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsLinkAttributes(DWORD attributes) {
+bool IsLink(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Where the handle's object lies when the system gives no final path (some give none past a
+// few hundred characters): its path on its volume, on the drive of `named` when that drive is
+// the same volume.
+std::wstring FinalPathFallback(HANDLE handle, const std::wstring& named) {
+    if (named.size() < 3 || named[1] != L':') return std::wstring();
+    const std::wstring onVolume = win::VolumePathOf(handle);
+    BY_HANDLE_FILE_INFORMATION info{};
+    DWORD serial = 0;
+    const std::wstring root = named.substr(0, 2) + L"\\";
+    if (onVolume.empty() || !GetFileInformationByHandle(handle, &info) ||
+        !GetVolumeInformationW(root.c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ||
+        serial != info.dwVolumeSerialNumber)
+        return std::wstring();
+    return named.substr(0, 2) + onVolume;
 }
 
 }  // namespace
 
 struct FolderPin::State {
+    win::KernelHandle parent;  // the folder it lies in, shared with everyone: where it is removed from
     win::KernelHandle handle;
-    std::wstring path;  // as named, without trailing separators
+    std::wstring path;
+    std::wstring name;
     Text narrowPath;
-    Text finalPath;
-    std::wstring finalWide;
+    mutable std::optional<Text> finalPath;
     bool linked = false;
 
-    // Opens `path`; `parentFinal` is where its parent really is, when the caller holds it.
-    static std::unique_ptr<State> Open(const std::wstring& named, const std::wstring* parentFinal) {
-        auto state = std::make_unique<State>();
-        state->path = win::WithoutTrailingSeparators(named);
-        if (state->path.empty()) return nullptr;
-        state->handle = win::KernelHandle(CreateFileW(state->path.c_str(), kPinAccess, kPinSharing, nullptr,
-                                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | kNoFollow, nullptr));
-        if (!state->handle.valid()) return nullptr;
-        const DWORD attributes = HandleAttributes(state->handle.get());
+    // Opens the folder `name` in the folder behind `parent`.
+    static std::unique_ptr<State> Open(win::KernelHandle parent, const std::wstring& path, const std::wstring& name) {
+        if (!parent.valid()) return nullptr;
+        win::KernelHandle handle = win::OpenEntry(parent.get(), name, kPinAccess, kPinSharing, true);
+        if (!handle.valid()) return nullptr;
+        const DWORD attributes = win::AttributesOf(handle.get());
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
-        state->finalWide = win::FinalPathOf(state->handle.get());
-        state->narrowPath = Narrow(state->path);
-        state->finalPath = Narrow(state->finalWide);
-        // Three views, as systems differ in what a handle opened without following tells: the
-        // handle's own attributes; the entry's (looked at after the hold began, so it can no
-        // longer change from a folder into a link); and whether the folder held is the one of
-        // that name in its parent, which it is not when the open went through a link.
-        const std::wstring parent = parentFinal ? *parentFinal : ParentFinalPath(state->path);
-        state->linked = IsLinkAttributes(attributes) || IsLinkAttributes(GetFileAttributesW(state->path.c_str())) ||
-                        !IsEntryOf(state->handle.get(), parent, LastName(state->path));
+        auto state = std::make_unique<State>();
+        // Two views, as systems differ in what a handle opened without following tells: the
+        // handle's own attributes, and whether the object held is the entry of that name in its
+        // parent itself, which it is not when the open went through a link.
+        state->linked = IsLink(attributes) || !win::IsEntryItself(handle.get(), parent.get(), name);
+        state->parent = std::move(parent);
+        state->handle = std::move(handle);
+        state->path = path;
+        state->name = name;
+        state->narrowPath = Narrow(path);
         return state;
+    }
+
+    // Opens the folder `named` names from the folder above it.
+    static std::unique_ptr<State> Open(const std::wstring& named) {
+        const std::wstring path = NormalisedPath(named);
+        const std::size_t at = path.find_last_of(L"\\/");
+        if (at == std::wstring::npos || at + 1 >= path.size()) return nullptr;  // a root, or no folder path
+        const std::wstring parentPath = path.substr(0, at + 1);  // "C:\" stays a root, never "C:"
+        win::KernelHandle parent(CreateFileW(Unlimited(parentPath).c_str(), FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                                             kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return Open(std::move(parent), path, path.substr(at + 1));
     }
 };
 
 FolderPin::FolderPin() = default;
 
-FolderPin::FolderPin(const Text& folder) : state_(State::Open(Wide(folder), nullptr)) {}
+FolderPin::FolderPin(const Text& folder) : state_(State::Open(Wide(folder))) {}
 
 FolderPin::~FolderPin() = default;
 FolderPin::FolderPin(FolderPin&&) noexcept = default;
@@ -112,7 +128,13 @@ bool FolderPin::linked() const { return state_ && state_->linked; }
 
 const Text& FolderPin::finalPath() const {
     static const Text kNone;
-    return state_ ? state_->finalPath : kNone;
+    if (!state_) return kNone;
+    if (!state_->finalPath) {
+        std::wstring final = win::FinalPathOf(state_->handle.get());
+        if (final.empty()) final = FinalPathFallback(state_->handle.get(), state_->path);
+        state_->finalPath = Narrow(final);
+    }
+    return *state_->finalPath;
 }
 
 const Text& FolderPin::path() const {
@@ -120,69 +142,88 @@ const Text& FolderPin::path() const {
     return state_ ? state_->narrowPath : kNone;
 }
 
+std::size_t FolderPin::pathCharacters() const { return state_ ? state_->path.size() : 0; }
+
 std::vector<FolderPin::Entry> FolderPin::entries() const {
     std::vector<Entry> found;
     if (!state_) return found;
-    WIN32_FIND_DATAW entry;
-    const win::FindHandle search(FindFirstFileExW((state_->path + L"\\*").c_str(), FindExInfoBasic, &entry,
-                                                  FindExSearchNameMatch, nullptr, 0));
-    if (!search.valid()) return found;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const DWORD attributes = entry.dwFileAttributes;
-        found.push_back(Entry{Narrow(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+    win::ListEntries(state_->handle.get(), [&](const std::wstring& name, DWORD attributes) {
+        found.push_back(Entry{name, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                               (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
                               (attributes & FILE_ATTRIBUTE_READONLY) != 0});
-    } while (FindNextFileW(search.get(), &entry));
+    });
     return found;
 }
 
-FolderPin FolderPin::child(const Text& name) const {
+FolderPin::EntryState FolderPin::entryState(const std::wstring& name) const {
+    if (!state_) return EntryState::Missing;
+    const win::KernelHandle entry = win::OpenEntry(state_->handle.get(), name, FILE_READ_ATTRIBUTES, kShareAll, false);
+    if (!entry.valid()) return EntryState::Missing;
+    const bool itself = !IsLink(win::AttributesOf(entry.get())) &&
+                        win::IsEntryItself(entry.get(), state_->handle.get(), name);
+    return itself ? EntryState::Itself : EntryState::Link;
+}
+
+FolderPin::EntryState FolderPin::entryState(const Text& name) const { return entryState(Wide(name)); }
+
+FolderPin FolderPin::child(const std::wstring& name) const {
     FolderPin pin;
     if (!state_ || name.empty()) return pin;
-    std::unique_ptr<State> state = State::Open(Inside(state_->path, Wide(name)), &state_->finalWide);
+    std::unique_ptr<State> state = State::Open(Duplicate(state_->handle.get()), Joined(state_->path, name), name);
     if (state && !state->linked) pin.state_ = std::move(state);
     return pin;
 }
 
-bool FolderPin::removeFile(const Text& name, bool force) const {
-    if (!state_ || name.empty()) return false;
-    const std::wstring file = Inside(state_->path, Wide(name));
-    const DWORD entry = GetFileAttributesW(file.c_str());
-    if (entry == INVALID_FILE_ATTRIBUTES) return false;
-    if (IsLinkAttributes(entry)) {
-        // The link itself goes; what it leads to is not touched, not even its attributes.
-        return (entry & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(file.c_str()) != FALSE
-                                                  : DeleteFileW(file.c_str()) != FALSE;
+FolderPin FolderPin::child(const Text& name) const { return child(Wide(name)); }
+
+namespace {
+
+// A second handle on the same file, one that may change its attributes: what the system grants
+// for that differs (some refuse attribute-writing access to a read-only file for a user who may
+// not write it, yet let a bare handle change its attributes).
+win::KernelHandle AttributeWriter(HANDLE folder, const std::wstring& name, HANDLE file) {
+    for (const DWORD access : {static_cast<DWORD>(FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES),
+                               static_cast<DWORD>(FILE_READ_ATTRIBUTES)}) {
+        win::KernelHandle writer = win::OpenEntry(folder, name, access, kShareAll, false);
+        if (writer.valid() && win::SameFile(writer.get(), file)) return writer;
     }
-    if (entry & FILE_ATTRIBUTE_DIRECTORY) return false;
-    const win::KernelHandle handle(CreateFileW(file.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, kNoFollow, nullptr));
-    if (!handle.valid()) return false;
-    const DWORD attributes = HandleAttributes(handle.get());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
-        return false;
-    if (!IsEntryOf(handle.get(), state_->finalWide, LastName(file))) return false;  // reached through a link
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-        if (!force) return false;
-        FILE_BASIC_INFO basic{};
-        basic.FileAttributes = (attributes & ~FILE_ATTRIBUTE_READONLY) ? (attributes & ~FILE_ATTRIBUTE_READONLY)
-                                                                       : FILE_ATTRIBUTE_NORMAL;
-        if (!SetFileInformationByHandle(handle.get(), FileBasicInfo, &basic, sizeof(basic))) return false;
-    }
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    return SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
+    return win::KernelHandle();
 }
+
+}  // namespace
+
+bool FolderPin::removeFile(const std::wstring& name, bool force) const {
+    if (!state_ || name.empty()) return false;
+    const HANDLE folder = state_->handle.get();
+    const win::KernelHandle file = win::OpenEntry(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, false);
+    // Not the entry itself: a link the system followed; deleting by this handle would take
+    // what it leads to.
+    if (!file.valid() || !win::IsEntryItself(file.get(), folder, name)) return false;
+    const DWORD attributes = win::AttributesOf(file.get());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (IsLink(attributes)) return win::MarkForDeletion(file.get());  // the link itself goes
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    if (!(attributes & FILE_ATTRIBUTE_READONLY)) return win::MarkForDeletion(file.get());
+    if (!force) return false;
+    const win::KernelHandle writer = AttributeWriter(folder, name, file.get());
+    if (!writer.valid() || !win::SetAttributes(writer.get(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+    if (win::MarkForDeletion(file.get())) return true;
+    win::SetAttributes(writer.get(), attributes);  // not deleted after all: read-only again
+    return false;
+}
+
+bool FolderPin::removeFile(const Text& name, bool force) const { return removeFile(Wide(name), force); }
 
 bool FolderPin::removeIfEmpty() {
     if (!state_) return false;
-    const std::wstring path = state_->path;
+    const win::KernelHandle parent = std::move(state_->parent);
+    const std::wstring name = state_->name;
     // The hold keeps everyone from deleting the folder, this program too: it goes first.
     state_.reset();
-    return RemoveDirectoryW(path.c_str()) != FALSE;
+    const win::KernelHandle folder =
+        win::OpenEntry(parent.get(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, true);
+    return folder.valid() && win::IsEntryItself(folder.get(), parent.get(), name) &&
+           win::MarkForDeletion(folder.get());
 }
 
 void FolderPin::release() { state_.reset(); }

@@ -4,7 +4,7 @@ namespace rt {
 
 namespace {
 
-bool AnyFile(const Text&) { return true; }
+bool AnyFile(const std::wstring&) { return true; }
 
 // Every file and folder, as a whole tree is removed: dot-names stay, read-only files stay.
 constexpr TreeSweep kWholeTree{AnyFile, true, true, false};
@@ -14,7 +14,7 @@ constexpr TreeSweep kWholeTree{AnyFile, true, true, false};
 int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep) {
     int removed = 0;
     for (const FolderPin::Entry& entry : folder.entries()) {
-        if (sweep.leavesDotNames && entry.name[0] == '.') continue;
+        if (sweep.leavesDotNames && entry.name[0] == L'.') continue;
         if (entry.link) {
             // Never entered: unlinked when the tree goes, else left alone.
             if (sweep.removesFolders && folder.removeFile(entry.name, false)) ++removed;
@@ -30,6 +30,20 @@ int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep) {
         if (sweep.takesFile(entry.name) && folder.removeFile(entry.name, sweep.forcesReadOnly)) ++removed;
     }
     return removed;
+}
+
+bool TreeHoldsLinkOrLongerPath(const FolderPin& folder, std::size_t maxPathCharacters) {
+    const std::size_t below = folder.pathCharacters() + 1;  // the separator before each name
+    for (const FolderPin::Entry& entry : folder.entries()) {
+        if (entry.link || below + entry.name.size() > maxPathCharacters) return true;
+        if (entry.folder) {
+            const FolderPin sub = folder.child(entry.name);
+            if (!sub.held() || TreeHoldsLinkOrLongerPath(sub, maxPathCharacters)) return true;
+        } else if (folder.entryState(entry.name) == FolderPin::EntryState::Link) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool RemoveFolderTree(FolderPin& folder) {

@@ -1,6 +1,9 @@
 // Removing a folder with everything in it.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "platform/folder_pin.h"
 #include "platform/text.h"
 
@@ -13,16 +16,17 @@ bool IsRootOrEmptyPath(const Text& path);
 
 // What a sweep below a held folder deletes.
 struct TreeSweep {
-    bool (*takesFile)(const Text& name);  // the files (by name) that go
+    bool (*takesFile)(const std::wstring& name);  // the files (by name) that go
     bool leavesDotNames;                  // entries whose names begin with a dot stay, not entered
     bool removesFolders;                  // folders left empty go, and links are unlinked
     bool forcesReadOnly;                  // read-only files go too
 };
 
 // Deletes what `sweep` names at any depth below the held folder (not the folder itself). Every
-// sub-folder is held while it is swept, and every file is deleted by a handle whose final path
-// lies in its folder; a link met on the way is never entered (only unlinked, and only when
-// folders go). Returns how many files and links were deleted.
+// sub-folder is held while it is swept, opened from its parent's handle, and every file is
+// deleted by a handle opened from its folder's and checked to be that entry itself; a link met
+// on the way is never entered (only unlinked, where the system can remove the link itself, and
+// only when folders go). Returns how many files and links were deleted.
 int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep);
 
 // RemoveDirectoryTree on a folder already held: the held folder with everything in it, as
@@ -30,7 +34,12 @@ int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep);
 // folder is gone.
 bool RemoveFolderTree(FolderPin& folder);
 
-// Deletes the folder with every file and sub-folder in it. Entries whose names begin with a
+// Whether anything at any depth below the held folder is a link or reached through one, or
+// lies at a full path longer than `maxPathCharacters` (counted from the folder's path as held).
+// A folder that cannot be listed or held counts as holding one.
+bool TreeHoldsLinkOrLongerPath(const FolderPin& folder, std::size_t maxPathCharacters);
+
+// Deletes the folder, in whatever spelling it is named, with every file and sub-folder in it. Entries whose names begin with a
 // dot stay, so do files that cannot be deleted (read-only or in use), and so does every folder
 // that still holds something afterwards. A linked folder (junction or symbolic link) inside is
 // unlinked, never entered. Refuses (false, nothing touched) what IsRootOrEmptyPath names.

@@ -93,18 +93,27 @@ TEST(ClassifyFolderOnDisk, WhereTheFolderReallyIsDecides) {
         installer::FolderOnDisk disk;
         FolderKind kind;
     } cases[] = {
-        {"not there yet: by name", own, {false, "", false}, FolderKind::ProductOwn},
-        {"there, as named", own, {true, "D:\\Apps\\velcore26.5", false}, FolderKind::ProductOwn},
-        {"a link to a folder of the product's name", own, {true, "E:\\velcore26.5", true}, FolderKind::Foreign},
-        {"a link to another folder", own, {true, "E:\\shared", true}, FolderKind::Foreign},
-        {"its companion sub-folder linked", own, {true, "D:\\Apps\\velcore26.5", true}, FolderKind::Foreign},
-        {"really elsewhere", own, {true, "E:\\shared", false}, FolderKind::Foreign},
-        {"where it is cannot be told", own, {true, "", false}, FolderKind::Foreign},
-        {"really a guarded folder", own, {true, "C:\\users\\Ann\\Documents", true}, FolderKind::Refused},
-        {"foreign, really a guarded one", "D:\\Apps", {true, "C:\\windows", true}, FolderKind::Refused},
-        {"foreign, really the product's", "D:\\Apps", {true, "E:\\velcore26.5", true}, FolderKind::Foreign},
-        {"refused by name whatever is there", "C:\\windows", {true, "D:\\x\\velcore26.5", false},
+        {"not there yet: by name", own, {false, "", false, ""}, FolderKind::ProductOwn},
+        {"there, as named", own, {true, "D:\\Apps\\velcore26.5", false, ""}, FolderKind::ProductOwn},
+        {"a link to a folder of the product's name", own, {true, "E:\\velcore26.5", true, ""}, FolderKind::Foreign},
+        {"a link to another folder", own, {true, "E:\\shared", true, ""}, FolderKind::Foreign},
+        {"its companion sub-folder linked", own, {true, "D:\\Apps\\velcore26.5", true, ""}, FolderKind::Foreign},
+        {"really elsewhere", own, {true, "E:\\shared", false, ""}, FolderKind::Foreign},
+        {"where it is cannot be told", own, {true, "", false, ""}, FolderKind::Foreign},
+        {"really a guarded folder", own, {true, "C:\\users\\Ann\\Documents", true, ""}, FolderKind::Refused},
+        {"foreign, really a guarded one", "D:\\Apps", {true, "C:\\windows", true, ""}, FolderKind::Refused},
+        {"foreign, really the product's", "D:\\Apps", {true, "E:\\velcore26.5", true, ""}, FolderKind::Foreign},
+        {"refused by name whatever is there", "C:\\windows", {true, "D:\\x\\velcore26.5", false, ""},
          FolderKind::Refused},
+        // Named by a short name or another spelling: the long form names it.
+        {"a short name of the product's folder", "D:\\Apps\\VELCOR~1.5",
+         {true, "D:\\Apps\\velcore26.5", false, "D:\\Apps\\velcore26.5"}, FolderKind::ProductOwn},
+        {"a short name of another folder", "D:\\Apps\\SHARED~1",
+         {true, "D:\\Apps\\shared folder", false, "D:\\Apps\\shared folder"}, FolderKind::Foreign},
+        {"a short name of a guarded folder", "C:\\PROGRA~1",
+         {true, "D:\\elsewhere", false, "C:\\Program Files"}, FolderKind::Refused},
+        {"the product's name, long form another", own,
+         {true, "D:\\Apps\\velcore26.5", false, "D:\\Apps\\other"}, FolderKind::Foreign},
     };
     for (const auto& c : cases)
         EXPECT_EQ(installer::classifyFolderOnDisk(c.folder, c.disk, kProtected), c.kind) << c.what;

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+#include <list>
+#include <string>
+
 #include "cleanup_scratch.h"
 #include "installer/cleanup_batch.h"
 #include "installer/constants.h"
 #include "registry/registry_access.h"
+#include "support/host_link.h"
 
 namespace {
 
@@ -74,6 +79,56 @@ TEST(RunCleanupBatch, WritesNothingWhenThereIsNothingItMayRemove) {
             EXPECT_TRUE(Exists(c.keeps)) << c.keeps;
         }
     }
+}
+
+// Some command interpreters' Rd follows links inside the folder and deletes what they lead to, or,
+// given a path beyond MAX_PATH, deletes in its own current folder instead: a folder holding
+// either gets no batch. The limit is the longest full path the ordinary file functions take.
+TEST(RunCleanupBatch, NoBatchForAFolderHoldingALinkOrAPathBeyondTheLimit) {
+    Scratch scratch("nobatch-links");
+    MakeFolder(scratch / "victim");
+    MakeFile(scratch / "victim\\keep.txt", "other's");
+    MakeFile(scratch / "single.txt", "other's");
+    std::list<testing_support::HostLink> links;
+    // A file in the folder whose full path is `length` characters long.
+    const auto ofFullLength = [](const rt::Text& folder, std::size_t length) {
+        return folder + "\\" + rt::Text(length - rt::Wide(folder).size() - 1, 'n');
+    };
+    struct Row {
+        const char* what;
+        std::function<void(const rt::Text& folder)> plant;
+        bool batch;
+    } rows[] = {
+        {"a path of the longest length", [&](const rt::Text& f) { MakeFile(ofFullLength(f, 259)); }, true},
+        {"a path one character longer", [&](const rt::Text& f) { MakeFile(ofFullLength(f, 260)); }, false},
+        {"a deeper path one character longer",
+         [&](const rt::Text& f) {
+             MakeFolder(f + "\\piugins");
+             MakeFile(ofFullLength(f + "\\piugins", 260));
+         },
+         false},
+        {"a link to a folder", [&](const rt::Text& f) { links.emplace_back(f + "\\piugins\\linked", scratch / "victim"); },
+         false},
+        {"a link to a file", [&](const rt::Text& f) { links.emplace_back(f + "\\single.txt", scratch / "single.txt"); },
+         false},
+    };
+    int made = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rt::Text parent = scratch / ("case" + std::to_string(++made));
+        const rt::Text earlier = parent + "\\velcore26.5";
+        MakeFolder(parent);
+        FillEarlierInstallation(earlier);
+        row.plant(earlier);
+        rt::Text folder = earlier;
+        const rt::Text batch = installer::runCleanupBatchFor(folder);
+        EXPECT_EQ(!batch.empty(), row.batch);
+        EXPECT_EQ(Exists(earlier + "\\vlmdecora.exe"), !row.batch);
+        if (!batch.empty()) DeleteFileW(rt::Wide(batch).c_str());
+        links.clear();
+    }
+    EXPECT_EQ(cleanup_test::ReadFile(scratch / "victim\\keep.txt"), "other's");
+    EXPECT_EQ(cleanup_test::ReadFile(scratch / "single.txt"), "other's");
 }
 
 // The folder named by the uninstall record's "lujing" value.

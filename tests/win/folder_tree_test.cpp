@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+#include <string>
+
 #include "cleanup_scratch.h"
 #include "platform/folder_tree.h"
+#include "support/host_link.h"
 
 namespace {
 
@@ -56,6 +60,62 @@ TEST(RemoveDirectoryTree, AWholeTreeGoes) {
     EXPECT_FALSE(Exists(top));
     EXPECT_TRUE(Exists(scratch / "with blank"));
     EXPECT_FALSE(rt::RemoveDirectoryTree(top));  // already gone
+}
+
+// Whatever spelling names the folder, and whatever its entries are named or however deep they
+// lie, the whole tree goes.
+TEST(RemoveDirectoryTree, AnySpellingAnyNameAnyDepth) {
+    Scratch scratch("spelling");
+    const rt::Text top = scratch / "an earlier installation";
+    wchar_t shortName[MAX_PATH] = {};
+    struct Row {
+        const char* what;
+        std::function<rt::Text()> spelling;  // asked after the tree is made
+    } rows[] = {
+        {"plain", [&] { return top; }},
+        {"trailing backslash", [&] { return top + "\\"; }},
+        {"a dot after it", [&] { return top + "\\."; }},
+        {"through a sub-folder and back", [&] { return top + "\\userdata\\.."; }},
+        {"trailing dot and blank", [&] { return top + ". "; }},
+        {"its short name",
+         [&] {
+             GetShortPathNameW(rt::Wide(top).c_str(), shortName, MAX_PATH);
+             return rt::Narrow(shortName);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testing_support::PlantWideAndDeepNames(rt::Wide(top));
+        const rt::Text spelling = row.spelling();
+        EXPECT_TRUE(rt::RemoveDirectoryTree(spelling)) << spelling;
+        EXPECT_FALSE(Exists(top));
+        cleanup_test::ForceRemoveTree(rt::Wide(top));
+    }
+    EXPECT_NE(std::wstring(shortName).find(L'~'), std::wstring::npos) << "no short name was formed";
+}
+
+// Links inside the tree are never followed: what they lead to keeps everything, an empty folder
+// and a single file too. The link itself goes where the system can remove it alone (Wine cannot:
+// there it stays, and so does the folder holding it).
+TEST(RemoveDirectoryTree, WhatLinksInsideLeadToIsNeverTouched) {
+    Scratch scratch("inner-links");
+    const rt::Text top = scratch / "velcore26.5";
+    MakeFolder(top);
+    MakeFolder(top + "\\sub");
+    MakeFile(top + "\\sub\\own.dll");
+    MakeFolder(scratch / "full");
+    MakeFile(scratch / "full\\keep.txt", "other's");
+    MakeFolder(scratch / "empty");
+    MakeFile(scratch / "single.txt", "other's");
+    const testing_support::HostLink toFull(top + "\\full", scratch / "full");
+    const testing_support::HostLink toEmpty(top + "\\sub\\empty", scratch / "empty");
+    const testing_support::HostLink toFile(top + "\\single.txt", scratch / "single.txt");
+
+    rt::RemoveDirectoryTree(top);
+    EXPECT_EQ(cleanup_test::ReadFile(scratch / "full\\keep.txt"), "other's");
+    EXPECT_TRUE(Exists(scratch / "empty"));
+    EXPECT_EQ(cleanup_test::ReadFile(scratch / "single.txt"), "other's");
+    EXPECT_FALSE(Exists(top + "\\sub\\own.dll"));
 }
 
 TEST(FolderPinRemovals, OnlyWhatTheyName) {

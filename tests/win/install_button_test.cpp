@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -237,6 +238,51 @@ TEST_F(InstallButton, FoldersNotTheProductsOwnLoseOnlyTheProductsFiles) {
     ExpectInstalledIn(games);
 }
 
+// However the record spells the earlier folder (plainly in a folder no batch can name, with a
+// "." after it, by its short name), and whatever it holds (names outside the code page, paths far
+// beyond MAX_PATH), it goes whole; and stale files go from a target typed with a "." after it.
+TEST_F(InstallButton, EarlierFolderGoesWholeInAnySpellingWithAnyNamesAtAnyDepth) {
+    struct Row {
+        const char* what;
+        const char* parent;
+        std::function<rt::Text(const rt::Text& earlier)> spelling;
+    } rows[] = {
+        {"plain, in a folder no batch can name", "p%q", [](const rt::Text& earlier) { return earlier + "\\"; }},
+        {"with a dot after it", "dotted", [](const rt::Text& earlier) { return earlier + "\\.\\"; }},
+        {"by its short name", "short",
+         [](const rt::Text& earlier) {
+             wchar_t shortName[MAX_PATH] = {};
+             GetShortPathNameW(rt::Wide(earlier).c_str(), shortName, MAX_PATH);
+             EXPECT_NE(std::wstring(shortName).find(L'~'), std::wstring::npos) << "no short name";
+             return rt::Narrow(shortName);
+         }},
+    };
+    int made = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rt::Text earlier = scratch_ / (std::string(row.parent) + "\\velcore26.5");
+        MakeDir(scratch_ / row.parent);
+        MakeDir(earlier);
+        PlaceInstallation(earlier, scratch_ / "payload.zip");
+        testing_support::PlantWideAndDeepNames(rt::Wide(earlier));
+        WriteRecord(row.spelling(earlier));
+        const rt::Text target = scratch_ / ("new" + std::to_string(++made) + "\\velcore26.5");
+        MakeDir(scratch_ / ("new" + std::to_string(made)));
+        MakeDir(target);
+        for (const char* name : {"stale.exe", "stale.zip"}) MakeFile(target + "\\" + name);
+        boxes_.clear();
+        LoadWindow(target + "\\.");
+        Click();
+
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_TRUE(NewBatches().empty()) << "no batch for a folder beyond the batch's reach";
+        EXPECT_FALSE(Exists(earlier));
+        for (const char* name : {"stale.exe", "stale.zip"}) EXPECT_FALSE(Exists(target + "\\" + name)) << name;
+        ExpectInstalledIn(target + "\\.");
+        ForgetInstallation();
+    }
+}
+
 // A junction or link never makes a folder the product's own: one that is a link, or whose
 // companion folder is one, loses only the product's files and is never removed through a batch.
 // So also when the link leads to a folder of the same name (an installation moved elsewhere and
@@ -267,6 +313,10 @@ TEST_F(InstallButton, LinkedFoldersAreTreatedAsForeign) {
             MakeDir(folder);
         PlantOthersFiles(others);
         PlantOthersFiles(moreOthers);
+        // The linked install folder's own companion folder holds other files too: it is no more
+        // the product's than the folder it lies in.
+        const rt::Text linkedCompanion = (row.earlierIsTheLink ? others : moreOthers) + "\\piugins";
+        PlantOthersFiles(linkedCompanion);
         std::unique_ptr<testing_support::HostLink> earlierLink, targetLink;
         if (row.earlierIsTheLink) {
             earlierLink = std::make_unique<testing_support::HostLink>(earlier, others);
@@ -286,6 +336,7 @@ TEST_F(InstallButton, LinkedFoldersAreTreatedAsForeign) {
         EXPECT_TRUE(NewBatches().empty()) << "no batch for a linked folder";
         ExpectOthersFiles(others);
         ExpectOthersFiles(moreOthers);
+        ExpectOthersFiles(linkedCompanion);
         ExpectInstalledIn(target);
         ForgetInstallation();
     }

@@ -1,6 +1,6 @@
-// A symbolic link to a folder, made by the host inside Wine's drive (Wine itself cannot make
-// one; it reports the host's link as a folder that is a reparse point), and removed again, the
-// link alone, when the object goes. Host programs are started through Wine like its own.
+// A symbolic link to a folder or a file, made by the host inside Wine's drive (Wine itself cannot
+// make one; it reports the host's link to a folder as a folder that is a reparse point, and one to
+// a file as that file), and removed again, the link alone, when the object goes. Host programs are started through Wine like its own.
 #pragma once
 
 #include <windows.h>
@@ -17,8 +17,12 @@ namespace testing_support {
 
 class HostLink {
 public:
-    // Makes `link` (which must not exist) lead to the existing folder `target`.
-    HostLink(const rt::Text& link, const rt::Text& target) : link_(rt::Wide(link)) { Make(rt::Wide(target)); }
+    // Makes `link` (which must not exist) lead to the existing folder or file `target`.
+    HostLink(const rt::Text& link, const rt::Text& target) : link_(rt::Wide(link)) {
+        const DWORD attributes = GetFileAttributesW(rt::Wide(target).c_str());
+        toFile_ = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        Make(rt::Wide(target));
+    }
     ~HostLink() {
         if (!IsLink()) return;
         RunHost(L"Z:\\bin\\rm", "-f \"" + WineUnixPath(link_) + "\"");
@@ -37,8 +41,9 @@ private:
     }
 
     bool IsLink() const {
+        // Wine marks a link to a folder as a reparse point, one to a file not at all.
         const DWORD attributes = GetFileAttributesW(link_.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        return attributes != INVALID_FILE_ATTRIBUTES && (toFile_ || (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
     }
 
     // Wine starts a host program without a process to wait for: its effect is waited for.
@@ -63,6 +68,7 @@ private:
     }
 
     std::wstring link_;
+    bool toFile_ = false;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,136 @@
+#include "platform/nt_file_win.h"
+
+#include <winternl.h>
+
+#include <vector>
+
+namespace rt::win {
+
+namespace {
+
+using CreateFileRoutine = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
+                                           ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
+using QueryDirectoryRoutine = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                               FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING, BOOLEAN);
+using StatusToErrorRoutine = ULONG(NTAPI*)(NTSTATUS);
+
+// Opening relative to a handle and listing into a buffer have no kernel32 form that takes a
+// handle and a single name; ntdll is in every process, so they are looked up there.
+template <class Routine>
+Routine NativeRoutine(const char* name) {
+    static const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll ? reinterpret_cast<Routine>(reinterpret_cast<void*>(GetProcAddress(ntdll, name))) : nullptr;
+}
+
+constexpr ULONG kOpenExisting = 1;           // FILE_OPEN
+constexpr ULONG kDirectoryFile = 0x00000001;  // FILE_DIRECTORY_FILE
+constexpr ULONG kSynchronousIo = 0x00000020;  // FILE_SYNCHRONOUS_IO_NONALERT
+constexpr ULONG kForBackup = 0x00004000;      // FILE_OPEN_FOR_BACKUP_INTENT
+constexpr ULONG kOpenReparsePoint = 0x00200000;
+constexpr NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
+
+bool IsDotOrDotDot(const std::wstring& name) { return name == L"." || name == L".."; }
+
+}  // namespace
+
+KernelHandle OpenEntry(HANDLE folder, const std::wstring& name, DWORD access, DWORD sharing, bool folderOnly,
+                       DWORD* error) {
+    static const auto create = NativeRoutine<CreateFileRoutine>("NtCreateFile");
+    static const auto toError = NativeRoutine<StatusToErrorRoutine>("RtlNtStatusToDosError");
+    const auto fail = [&](DWORD code) {
+        if (error) *error = code;
+        return KernelHandle();
+    };
+    // One component only: a separator, "." or ".." would leave the folder.
+    if (!create || !folder || name.empty() || name.size() > 32767 || IsDotOrDotDot(name) ||
+        name.find_first_of(L"\\/") != std::wstring::npos)
+        return fail(ERROR_INVALID_NAME);
+    UNICODE_STRING text;
+    text.Buffer = const_cast<PWSTR>(name.c_str());
+    text.Length = text.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    OBJECT_ATTRIBUTES attributes{};
+    attributes.Length = sizeof(attributes);
+    attributes.RootDirectory = folder;
+    attributes.ObjectName = &text;
+    attributes.Attributes = OBJ_CASE_INSENSITIVE;
+    IO_STATUS_BLOCK io{};
+    HANDLE handle = nullptr;
+    const ULONG options = kOpenReparsePoint | kSynchronousIo | kForBackup | (folderOnly ? kDirectoryFile : 0);
+    const NTSTATUS status = create(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, sharing, kOpenExisting,
+                                   options, nullptr, 0);
+    if (status < 0) return fail(toError ? toError(status) : ERROR_ACCESS_DENIED);
+    return KernelHandle(handle);
+}
+
+bool ListEntries(HANDLE folder, const std::function<void(const std::wstring&, DWORD)>& visit) {
+    static const auto query = NativeRoutine<QueryDirectoryRoutine>("NtQueryDirectoryFile");
+    if (!query || !folder) return false;
+    std::vector<LONGLONG> buffer(8192);  // 64 KiB, aligned for the entries
+    const ULONG bytes = static_cast<ULONG>(buffer.size() * sizeof(LONGLONG));
+    for (BOOLEAN restart = TRUE;; restart = FALSE) {
+        IO_STATUS_BLOCK io{};
+        const NTSTATUS status = query(folder, nullptr, nullptr, nullptr, &io, buffer.data(), bytes,
+                                      FileDirectoryInformation, FALSE, nullptr, restart);
+        if (status == kNoMoreFiles) return true;
+        if (status < 0) return !restart;
+        const char* at = reinterpret_cast<const char*>(buffer.data());
+        for (;;) {
+            const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(at);
+            const std::wstring name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (!IsDotOrDotDot(name)) visit(name, entry->FileAttributes);
+            if (entry->NextEntryOffset == 0) break;
+            at += entry->NextEntryOffset;
+        }
+    }
+}
+
+std::wstring VolumePathOf(HANDLE handle) {
+    std::vector<LONGLONG> buffer(128);
+    for (int tries = 0; tries < 4; ++tries) {
+        const DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(LONGLONG));
+        auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+        if (GetFileInformationByHandleEx(handle, FileNameInfo, info, bytes))
+            return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+        if (GetLastError() != ERROR_MORE_DATA) return std::wstring();
+        const std::size_t needed = offsetof(FILE_NAME_INFO, FileName) + info->FileNameLength + sizeof(wchar_t);
+        buffer.resize(std::max(buffer.size() * 2, needed / sizeof(LONGLONG) + 1));
+    }
+    return std::wstring();
+}
+
+bool IsEntryItself(HANDLE entry, HANDLE folder, const std::wstring& name) {
+    const std::wstring entryPath = VolumePathOf(entry), folderPath = VolumePathOf(folder);
+    if (entryPath.empty() || folderPath.empty() || name.empty()) return false;
+    const std::wstring expected =
+        folderPath.back() == L'\\' ? folderPath + name : folderPath + L"\\" + name;
+    return CompareStringOrdinal(entryPath.c_str(), static_cast<int>(entryPath.size()), expected.c_str(),
+                                static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION one{}, other{};
+    return GetFileInformationByHandle(a, &one) && GetFileInformationByHandle(b, &other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+           one.nFileIndexLow == other.nFileIndexLow;
+}
+
+DWORD AttributesOf(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag))) return tag.FileAttributes;
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(handle, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
+bool MarkForDeletion(HANDLE handle) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
+}
+
+bool SetAttributes(HANDLE handle, DWORD attributes) {
+    FILE_BASIC_INFO basic{};  // zero times: left as they are
+    basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof(basic)) != FALSE;
+}
+
+}  // namespace rt::win
