@@ -100,7 +100,7 @@ TEST(FolderHold, AnotherProgramCannotRenameOrRemoveAHeldFolder) {
     }
 }
 
-bool AnyName(const rt::Text&) { return true; }
+bool AnyName(const std::wstring&) { return true; }
 
 const rt::TreeSweep kEverything{AnyName, false, true, true};
 

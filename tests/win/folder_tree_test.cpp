@@ -94,8 +94,8 @@ TEST(RemoveDirectoryTree, AnySpellingAnyNameAnyDepth) {
     EXPECT_NE(std::wstring(shortName).find(L'~'), std::wstring::npos) << "no short name was formed";
 }
 
-// Links inside the tree are never followed: what they lead to keeps everything, an empty folder
-// and a single file too. The link itself goes where the system can remove it alone (Wine cannot:
+// Links inside the tree, or the folder named itself a link, are never followed: what they lead to
+// keeps everything, an empty folder and a single file too. The link itself goes where the system can remove it alone (Wine cannot:
 // there it stays, and so does the folder holding it).
 TEST(RemoveDirectoryTree, WhatLinksInsideLeadToIsNeverTouched) {
     Scratch scratch("inner-links");
@@ -110,8 +110,10 @@ TEST(RemoveDirectoryTree, WhatLinksInsideLeadToIsNeverTouched) {
     const testing_support::HostLink toFull(top + "\\full", scratch / "full");
     const testing_support::HostLink toEmpty(top + "\\sub\\empty", scratch / "empty");
     const testing_support::HostLink toFile(top + "\\single.txt", scratch / "single.txt");
+    const testing_support::HostLink whole(scratch / "linked", scratch / "empty");
 
     rt::RemoveDirectoryTree(top);
+    rt::RemoveDirectoryTree(scratch / "linked");
     EXPECT_EQ(cleanup_test::ReadFile(scratch / "full\\keep.txt"), "other's");
     EXPECT_TRUE(Exists(scratch / "empty"));
     EXPECT_EQ(cleanup_test::ReadFile(scratch / "single.txt"), "other's");
