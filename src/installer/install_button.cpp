@@ -66,10 +66,12 @@ void onInstallClicked() {
     const RunningFlag running;
     const PayloadMembers members = payloadMembers();
 
-    // Before anything earlier is removed: a folder too deep for the installation's paths is
-    // refused like any other; a volume without room for it ends the run as a failed write would.
+    // Before anything earlier is removed or any folder made: a folder too deep for the
+    // installation's paths, or one whose folders would be made elsewhere or under another name
+    // than the final test looks for, is refused like any other; a volume without room for it
+    // ends the run as a failed write would.
     const rt::Text typed = kit::ReadUnitText(kFolderEdit);
-    if (!installationPathsFit(typed, members)) {
+    if (!foldersAreMadeAsTyped(typed) || !installationPathsFit(typed, members)) {
         rt::ShowMessageBox(kFolderErrorMessage, kFolderErrorFlags);
         return;
     }

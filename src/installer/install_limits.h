@@ -1,6 +1,6 @@
 // What an install folder must offer before anything of an earlier installation is removed:
-// full paths the file and shell-link functions take, and room on its volume for everything
-// the installation puts down.
+// a path whose folders the system makes where and as it is written, full paths the file and
+// shell-link functions take, and room on its volume for everything the installation puts down.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +38,17 @@ bool pathsFitUnder(const rt::Text& fullFolder, const rt::TextList& relativePaths
 // clusters, and one cluster more for each file and folder, for what the file system keeps
 // about it.
 std::uint64_t spaceNeeded(const std::vector<std::uint64_t>& fileBytes, std::size_t folders, std::uint64_t clusterBytes);
+
+// Whether the folders made for `folder` (as typed) are the ones it names once the installation
+// has put a "\" after it, where the final test looks for them. False when the text has no root
+// of its own (a drive letter, ":" and a separator, or two separators at its start): a relative
+// path, one with leading blanks, one rooted on the current drive or a drive's current folder
+// has its folders made wherever the current folder is. False as well when a name along it,
+// other than "." and "..", still ends in a dot or a blank once one trailing dot is dropped: the
+// system makes that folder with all its trailing dots and blanks dropped but reaches it, with a
+// separator after it, with only one dot dropped, so it makes one folder and looks for another.
+// True for the empty text, for which nothing is made.
+bool foldersAreMadeAsTyped(const rt::Text& folder);
 
 // ---- On this system (install_limits.cpp) ----
 

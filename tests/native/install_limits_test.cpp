@@ -1,5 +1,6 @@
-// What an install folder must offer before an earlier installation is removed: the full paths
-// of everything installed within the path limit, and room for everything put down at once.
+// What an install folder must offer before an earlier installation is removed: folders made
+// where and as the text names them, the full paths of everything installed within the path
+// limit, and room for everything put down at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,45 @@ TEST(InstallLimits, SpaceNeededRoundsEveryFileToClustersAndAddsOneEach) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(installer::spaceNeeded(c.files, c.folders, c.cluster), c.needed) << c.files.size() << " files";
+}
+
+// The system makes a folder with all its trailing dots and blanks dropped and reaches it, with a
+// separator after it, with one trailing dot dropped; a text without a root of its own has its
+// folders made below the current folder.
+TEST(InstallLimits, FoldersAreMadeAsTypedOnlyWithARootAndStableNames) {
+    struct Case { const char* what; const char* folder; bool madeAsTyped; } cases[] = {
+        {"empty: nothing is made", "", true},
+        {"plain", "C:\\Program Files\\velcore26.5", true},
+        {"trailing backslash", "C:\\Program Files\\velcore26.5\\", true},
+        {"dot and blank inside names", "C:\\my app\\v1.2\\velcore26.5", true},
+        {"one trailing dot, last name", "C:\\x\\velcore26.5.", true},
+        {"one trailing dot, inner name", "C:\\tmid.\\velcore26.5", true},
+        {"dot and dot-dot names", "C:\\x\\.\\y\\..\\velcore26.5", true},
+        {"doubled separator", "C:\\x\\\\velcore26.5", true},
+        {"forward slashes", "c:/x/velcore26.5", true},
+        {"share", "\\\\server\\share\\velcore26.5", true},
+        {"two-byte names", "D:\\软件\\velcore26.5", true},
+        {"trailing dots", "C:\\tdots\\velcore26.5..", false},
+        {"trailing dots, trailing backslash", "C:\\tdots\\velcore26.5..\\", false},
+        {"trailing blanks", "C:\\tsp\\velcore26.5  ", false},
+        {"dot and blank ending an inner name", "C:\\tmid. \\velcore26.5", false},
+        {"blank ending an inner name", "C:\\tmid \\velcore26.5", false},
+        {"two dots ending an inner name", "C:\\tmid..\\velcore26.5", false},
+        {"blank after a two-byte character", "D:\\软件 \\velcore26.5", false},
+        {"a name of dots only", "C:\\x\\...\\velcore26.5", false},
+        {"a name of a blank only", "C:\\x\\velcore26.5\\ ", false},
+        {"blank ending a share's name", "\\\\server\\share\\v \\velcore26.5", false},
+        {"blank, forward slashes", "C:/tsp/velcore26.5 ", false},
+        {"trail byte 5C is no separator", "D:\\\x88\x5C..\\velcore26.5", false},
+        {"relative", "relative\\velcore26.5", false},
+        {"one name", "velcore26.5", false},
+        {"leading blanks", "  C:\\x\\velcore26.5", false},
+        {"blanks only", "   ", false},
+        {"rooted on the current drive", "\\rooted\\velcore26.5", false},
+        {"a drive's current folder", "C:rel\\velcore26.5", false},
+        {"a drive alone", "C:", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(installer::foldersAreMadeAsTyped(c.folder), c.madeAsTyped) << c.what;
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // (only the product's own files in a folder that is not the product's, or that a link leads
 // to), then the installation; the error box for folders that cannot take it, also when the box
 // changes meanwhile; clicks during the handler; the window closed during the clean-up. Before
-// anything earlier is removed: a folder too deep for the installation's paths gets the box, and
-// a drive without room for the installation (a small drive mapped for the run) ends the run
-// the way a failed archive write does.
+// anything earlier is removed: a folder too deep for the installation's paths, or one whose
+// folders would be made elsewhere or under another name, gets the box, and a drive without room
+// for the installation (a small drive mapped for the run) ends the run the way a failed archive
+// write does.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +87,23 @@ void ExpectOthersFiles(const rt::Text& folder) {
     for (const char* name : kOthersFiles) EXPECT_EQ(ReadWhole(folder + "\\" + name), "foreign") << folder << "\\" << name;
 }
 
+// The process's current folder, for the scope: relative folders are made below it.
+class CurrentFolderScope {
+public:
+    explicit CurrentFolderScope(const rt::Text& folder) {
+        wchar_t previous[MAX_PATH + 1] = {};
+        GetCurrentDirectoryW(MAX_PATH, previous);
+        previous_ = previous;
+        SetCurrentDirectoryW(rt::Wide(folder).c_str());
+    }
+    ~CurrentFolderScope() { SetCurrentDirectoryW(previous_.c_str()); }
+    CurrentFolderScope(const CurrentFolderScope&) = delete;
+    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+private:
+    std::wstring previous_;
+};
+
 // An installation that ends the program here (its failure road) would end the test program with
 // code 0, as if every test had passed: such an end fails instead.
 void FailOnProgramEnd() {
@@ -135,6 +154,31 @@ protected:
         const auto lujing = testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"lujing");
         ASSERT_TRUE(lujing.found);
         EXPECT_EQ(lujing.data, testsupport::StoredText(folder + "\\"));
+    }
+
+    // An earlier installation of one file, recorded as the uninstall record does; its folder.
+    rt::Text RecordEarlierInstallation() {
+        const rt::Text earlier = scratch_ / "old\\velcore26.5";
+        MakeDir(scratch_ / "old");
+        MakeDir(earlier);
+        MakeFile(earlier + "\\vlmlaunch.exe", "earlier");
+        WriteRecord(earlier + "\\");
+        return earlier;
+    }
+
+    // The click got the box before anything was touched: the button still enabled, the earlier
+    // installation in `earlier` and its whole record in place, no batch, no data folder, no
+    // shortcut.
+    void ExpectRefusedBeforeAnythingIsTouched(const rt::Text& earlier) {
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0], kErrorText);
+        EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Disabled), 0);
+        EXPECT_EQ(ReadWhole(earlier + "\\vlmlaunch.exe"), "earlier");
+        EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").found);
+        EXPECT_TRUE(NewBatches().empty());
+        EXPECT_FALSE(Exists(user_.appData() + "\\vlmdata"));
+        EXPECT_FALSE(Exists(user_.startMenu() + "\\Velmora"));
+        EXPECT_TRUE(FileNames(user_.desktop()).empty());
     }
 
     Scratch scratch_{"install-button"};
@@ -472,7 +516,6 @@ TEST_F(InstallButton, LongestFolderInstallsAndOneCharacterMoreGetsTheBox) {
         longest = std::max(longest, std::strlen("piugins\\") + name.size());
     // The folder, the "\" before that path, the path and the NUL fill MAX_PATH.
     const std::size_t longestFolder = MAX_PATH - 1 - longest - 1;
-    const rt::Text earlier = scratch_ / "old\\velcore26.5";
     struct Row {
         const char* what;
         std::size_t characters;
@@ -483,10 +526,7 @@ TEST_F(InstallButton, LongestFolderInstallsAndOneCharacterMoreGetsTheBox) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        MakeDir(scratch_ / "old");
-        MakeDir(earlier);
-        MakeFile(earlier + "\\vlmlaunch.exe", "earlier");
-        WriteRecord(earlier + "\\");
+        const rt::Text earlier = RecordEarlierInstallation();
         const rt::Text folder = pathtest::FolderOfLength(scratch_.root(), row.characters);
         ASSERT_EQ(folder.size(), row.characters);
         boxes_.clear();
@@ -494,16 +534,8 @@ TEST_F(InstallButton, LongestFolderInstallsAndOneCharacterMoreGetsTheBox) {
         LoadWindow(folder + "\\");
         Click();
         if (!row.installs) {
-            ASSERT_EQ(boxes_.size(), 1u);
-            EXPECT_EQ(boxes_[0], kErrorText);
-            EXPECT_EQ(kit::ReadUnitProperty(kInstall, Role::Disabled), 0);
-            EXPECT_EQ(ReadWhole(earlier + "\\vlmlaunch.exe"), "earlier");
-            EXPECT_TRUE(testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"Extra").found);
-            EXPECT_TRUE(NewBatches().empty());
+            ExpectRefusedBeforeAnythingIsTouched(earlier);
             EXPECT_FALSE(Exists(folder));
-            EXPECT_FALSE(Exists(user_.appData() + "\\vlmdata"));
-            EXPECT_FALSE(Exists(user_.startMenu() + "\\Velmora"));
-            EXPECT_TRUE(FileNames(user_.desktop()).empty());
             continue;
         }
         EXPECT_TRUE(boxes_.empty());
@@ -515,6 +547,36 @@ TEST_F(InstallButton, LongestFolderInstallsAndOneCharacterMoreGetsTheBox) {
             EXPECT_TRUE(testsupport::SameTarget(fields.path, folder + "\\" + target))
                 << file << " leads to " << rt::Narrow(fields.path);
         }
+    }
+}
+
+// Folders whose folders the system would make elsewhere or under another name than the final
+// test looks for get the box before any folder along them is made and before the earlier
+// installation, its record or anything else is touched: trailing dots or blanks are dropped from
+// a folder's name when it is made but not when a path leads through it, and a relative folder
+// would be made below the current one.
+TEST_F(InstallButton, FolderMadeElsewhereOrUnderAnotherNameGetsTheBoxBeforeAnythingIsMade) {
+    struct Row {
+        const char* what;
+        const char* typed;  // below the row's own folder, or relative to it as the current one
+        bool relative;
+    } rows[] = {
+        {"trailing dots", "tdots\\velcore26.5..", false},
+        {"trailing blanks", "tsp\\velcore26.5  ", false},
+        {"dot and blank ending an inner name", "tmid. \\velcore26.5", false},
+        {"relative", "relative\\velcore26.5", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rt::Text earlier = RecordEarlierInstallation();
+        const rt::Text where = scratch_ / row.what;
+        MakeDir(where);
+        const CurrentFolderScope current(where);
+        boxes_.clear();
+        LoadWindow(row.relative ? rt::Text(row.typed) : where + "\\" + row.typed);
+        Click();
+        ExpectRefusedBeforeAnythingIsTouched(earlier);
+        EXPECT_TRUE(PathIsDirectoryEmptyW(rt::Wide(where).c_str())) << "a folder was made along the path";
     }
 }
 
