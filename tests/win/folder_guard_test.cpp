@@ -160,4 +160,19 @@ TEST(FolderGuardOnThisSystem, TheProductsOwnFolderGoesWhole) {
     EXPECT_FALSE(Exists(folder));
 }
 
+// Deeper than the system's final path reaches (some give none past about 313 characters): the
+// product's folder is still known for what it is and goes whole.
+TEST(FolderGuardOnThisSystem, TheProductsOwnFolderFarBeyondMaxPathGoesWhole) {
+    Scratch scratch("deep-own");
+    const std::wstring parent = rt::Wide(scratch.root()) + L"\\" + std::wstring(200, L'p') + L"\\" + std::wstring(150, L'q');
+    const std::wstring folder = parent + L"\\velcore26.5";
+    ASSERT_TRUE(testing_support::MakeTestFolder(parent.substr(0, parent.size() - 151)));
+    ASSERT_TRUE(testing_support::MakeTestFolder(parent));
+    testing_support::PlantWideAndDeepNames(folder);
+    const rt::Text named = rt::Narrow(folder);
+    EXPECT_EQ(installer::classifyFolderOnThisSystem(named), FolderKind::ProductOwn);
+    EXPECT_TRUE(installer::removeEarlierFolder(named, Members()));
+    EXPECT_FALSE(testing_support::TestPathExists(folder));
+}
+
 }  // namespace
