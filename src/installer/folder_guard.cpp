@@ -48,7 +48,8 @@ GuardedFolder::GuardedFolder(const rt::Text& folder) : pin_(folder) {
         disk.exists = true;
         disk.longPath = pin_.path();
         disk.finalPath = pin_.finalPath();
-        disk.linked = pin_.linked() || pin_.entryState(rt::Text(kCompanionFolderName)) == rt::FolderPin::EntryState::Link;
+        disk.linked = pin_.linked() ||
+                      pin_.entryState(rt::Text(kCompanionFolderName)) == rt::FolderPin::EntryState::Link;
     } else {
         disk.exists = !folder.empty() && rt::FileExists(folder);  // a file, or a folder that cannot be held
         if (disk.exists) {

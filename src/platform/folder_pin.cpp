@@ -25,7 +25,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // components in their long form where they exist.
 std::wstring NormalisedPath(const std::wstring& named) {
     if (named.empty()) return std::wstring();
-    std::wstring full = win::FilledText([&](wchar_t* out, DWORD size) { return GetFullPathNameW(named.c_str(), size, out, nullptr); });
+    std::wstring full =
+        win::FilledText([&](wchar_t* out, DWORD size) { return GetFullPathNameW(named.c_str(), size, out, nullptr); });
     full = win::WithoutTrailingSeparators(full);
     if (full.empty()) return full;
     const std::wstring longer =

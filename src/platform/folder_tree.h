@@ -36,13 +36,14 @@ bool RemoveFolderTree(FolderPin& folder);
 
 // Whether anything at any depth below the held folder is a link or reached through one, or
 // lies at a full path longer than `maxPathCharacters` (counted from the folder's path as held).
-// A folder that cannot be listed or held counts as holding one.
+// A sub-folder that cannot be held as itself counts as a link.
 bool TreeHoldsLinkOrLongerPath(const FolderPin& folder, std::size_t maxPathCharacters);
 
-// Deletes the folder, in whatever spelling it is named, with every file and sub-folder in it. Entries whose names begin with a
-// dot stay, so do files that cannot be deleted (read-only or in use), and so does every folder
-// that still holds something afterwards. A linked folder (junction or symbolic link) inside is
-// unlinked, never entered. Refuses (false, nothing touched) what IsRootOrEmptyPath names.
+// Deletes the folder, in whatever spelling it is named, with every file and sub-folder in it.
+// Entries whose names begin with a dot stay, so do files that cannot be deleted (read-only or in
+// use), and so does every folder that still holds something afterwards. A link inside (junction
+// or symbolic link) is never entered: it goes as a link where the system can remove a link
+// alone, else it stays. Refuses (false, nothing touched) what IsRootOrEmptyPath names.
 // True when the folder is gone afterwards.
 bool RemoveDirectoryTree(const Text& path);
 

@@ -53,7 +53,7 @@ TEST(RunProgram, APathWithBlanksStartsThatProgramNotTheOneAtItsFirstBlank) {
     EnvironmentOverride filter(L"GTEST_FILTER", L"RunProgramChild.*");
     EnvironmentOverride mark(L"DECORELLE_RUN_PROGRAM_MARKER", rt::Wide(marker));
 
-    ASSERT_TRUE(rt::RunProgram(wanted, true, rt::kShowHidden));
+    ASSERT_TRUE(rt::RunProgram(wanted, true, rt::kShowHidden)) << "error " << GetLastError();
     EXPECT_EQ(cleanup_test::ReadFile(marker), wanted);
 }
 
