@@ -10,7 +10,7 @@ if(WIN32 AND SETUP_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 8)
     if(TARGET win_install_race_test)
       add_dependencies(win_install_race_test folder_swapper_program)
       target_compile_definitions(win_install_race_test PRIVATE
-        INSTALL_RACE_SWAPPER="Z:$<TARGET_FILE:folder_swapper_program>")
+        INSTALL_RACE_SWAPPER="$<TARGET_FILE_NAME:folder_swapper_program>")
     endif()
   endfunction()
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL setup_folders_configure_tests)

@@ -57,6 +57,12 @@ std::wstring OwnPath() {
     return path;
 }
 
+// A program built beside this one: found wherever the test programs were put together.
+std::wstring Beside(const char* name) {
+    const std::wstring own = OwnPath();
+    return own.substr(0, own.find_last_of(L'\\') + 1) + rt::Wide(name);
+}
+
 // In the child: a click on the install button with the folder (and a trailing backslash) in the
 // box; message boxes are answered at once. The parent has pointed the shell folders elsewhere
 // and puts them back, also when the child's installation ends the program.
@@ -85,7 +91,7 @@ TEST(InstallRace, AFolderSwappedForALinkNeverCostsTheLinksFiles) {
         const testing_support::HostLink link(folder + ".link", victim);
         const UserFolders user(root + "\\user");
 
-        HANDLE swapper = Start(rt::Wide(INSTALL_RACE_SWAPPER), L"\"" + rt::Wide(folder) + L"\" \"" + rt::Wide(stop) + L"\"");
+        HANDLE swapper = Start(Beside(INSTALL_RACE_SWAPPER), L"\"" + rt::Wide(folder) + L"\" \"" + rt::Wide(stop) + L"\"");
         ASSERT_NE(swapper, nullptr);
         SetEnvironmentVariableW(kFolderVariable, rt::Wide(folder).c_str());
         HANDLE child = Start(OwnPath(), L"--gtest_filter=InstallRace.ChildClicksInstall");
