@@ -55,12 +55,9 @@ bool FileWriter::Close() {
 std::optional<Text> FullPathOf(const Text& path) {
     const std::wstring wide = Wide(path);
     if (wide.empty()) return std::nullopt;
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return std::nullopt;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return std::nullopt;
-    full.resize(length);
+    const std::wstring full =
+        win::FilledText([&](wchar_t* out, DWORD size) { return GetFullPathNameW(wide.c_str(), size, out, nullptr); });
+    if (full.empty()) return std::nullopt;
     return Narrow(full);
 }
 

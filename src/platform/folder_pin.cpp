@@ -150,8 +150,7 @@ std::vector<FolderPin::Entry> FolderPin::entries() const {
     if (!state_) return found;
     win::ListEntries(state_->handle.get(), [&](const std::wstring& name, DWORD attributes) {
         found.push_back(Entry{name, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
-                              (attributes & FILE_ATTRIBUTE_READONLY) != 0});
+                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     });
     return found;
 }

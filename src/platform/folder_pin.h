@@ -50,7 +50,6 @@ public:
         std::wstring name;
         bool folder = false;
         bool link = false;  // the listing marks it as a reparse point
-        bool readOnly = false;
     };
     // The entries directly in the held folder, without "." and ".."; empty when none is held.
     std::vector<Entry> entries() const;

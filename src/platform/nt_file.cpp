@@ -2,7 +2,11 @@
 
 #include <winternl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
+
+#include "platform/final_path_win.h"
 
 namespace rt::win {
 
@@ -22,11 +26,6 @@ Routine NativeRoutine(const char* name) {
     return ntdll ? reinterpret_cast<Routine>(reinterpret_cast<void*>(GetProcAddress(ntdll, name))) : nullptr;
 }
 
-constexpr ULONG kOpenExisting = 1;           // FILE_OPEN
-constexpr ULONG kDirectoryFile = 0x00000001;  // FILE_DIRECTORY_FILE
-constexpr ULONG kSynchronousIo = 0x00000020;  // FILE_SYNCHRONOUS_IO_NONALERT
-constexpr ULONG kForBackup = 0x00004000;      // FILE_OPEN_FOR_BACKUP_INTENT
-constexpr ULONG kOpenReparsePoint = 0x00200000;
 constexpr NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
 
 bool IsDotOrDotDot(const std::wstring& name) { return name == L"." || name == L".."; }
@@ -55,8 +54,9 @@ KernelHandle OpenEntry(HANDLE folder, const std::wstring& name, DWORD access, DW
     attributes.Attributes = OBJ_CASE_INSENSITIVE;
     IO_STATUS_BLOCK io{};
     HANDLE handle = nullptr;
-    const ULONG options = kOpenReparsePoint | kSynchronousIo | kForBackup | (folderOnly ? kDirectoryFile : 0);
-    const NTSTATUS status = create(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, sharing, kOpenExisting,
+    const ULONG options = FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
+                          (folderOnly ? FILE_DIRECTORY_FILE : 0);
+    const NTSTATUS status = create(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, sharing, FILE_OPEN,
                                    options, nullptr, 0);
     if (status < 0) return fail(toError ? toError(status) : ERROR_ACCESS_DENIED);
     return KernelHandle(handle);
@@ -103,8 +103,7 @@ bool IsEntryItself(HANDLE entry, HANDLE folder, const std::wstring& name) {
     if (entryPath.empty() || folderPath.empty() || name.empty()) return false;
     const std::wstring expected =
         folderPath.back() == L'\\' ? folderPath + name : folderPath + L"\\" + name;
-    return CompareStringOrdinal(entryPath.c_str(), static_cast<int>(entryPath.size()), expected.c_str(),
-                                static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+    return SameFileName(entryPath, expected);
 }
 
 bool SameFile(HANDLE a, HANDLE b) {
