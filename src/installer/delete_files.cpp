@@ -3,6 +3,7 @@
 #include "installer/folder_guard.h"
 #include "platform/com.h"
 #include "platform/extract_leftovers.h"
+#include "platform/wide.h"
 
 namespace installer {
 
@@ -22,13 +23,28 @@ void deleteFilesByPattern(rt::Text& folder, const std::optional<rt::Text>& patte
     rt::ComObjectClear(fileSystem);
 }
 
+int deleteMatchesThroughHold(const rt::FolderPin& folder, const rt::Text& pattern) {
+    const std::wstring widePattern = rt::Wide(pattern);
+    int deleted = 0;
+    for (const rt::FolderPin::Entry& entry : folder.entries())
+        if (!entry.folder && matchesFilePattern(entry.name, widePattern) && folder.removeFile(entry.name, true))
+            ++deleted;
+    return deleted;
+}
+
 void deleteStaleFiles(rt::Text& folder, const GuardedFolder& guard, const rt::Text& pattern,
-                      const rt::TextList& members) {
+                      const rt::TextList& members, bool linkInside) {
     switch (guard.kind()) {
     case FolderKind::Refused:
         return;
     case FolderKind::ProductOwn:
-        deleteFilesByPattern(folder, pattern);
+        if (!linkInside) {
+            deleteFilesByPattern(folder, pattern);
+            return;
+        }
+        // The caller's variable ends in "\\" afterwards on every road, as the object's road leaves it.
+        if (!rt::EndsWithBackslash(folder)) folder += "\\";
+        deleteMatchesThroughHold(guard.pin(), pattern);
         return;
     case FolderKind::Foreign:
         if (!rt::EndsWithBackslash(folder)) folder += "\\";

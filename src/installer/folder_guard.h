@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/folder_pin.h"
 #include "platform/text.h"
@@ -53,8 +54,10 @@ bool isBatchSafeText(const rt::Text& text);
 // character a file name may not hold).
 bool isSafeMemberName(const rt::Text& name);
 
-// Whether a file name matches a pattern of "*" and "?" wild-cards, ignoring ASCII case.
+// Whether a file name matches a pattern of "*" and "?" wild-cards, ignoring ASCII case; in
+// wide names "?" stands for one character of the system's (UTF-16) ones.
 bool matchesFilePattern(const rt::Text& name, const rt::Text& pattern);
+bool matchesFilePattern(const std::wstring& name, const std::wstring& pattern);
 
 // The safe members that lie directly in the folder (no separator) and match the pattern.
 rt::TextList membersMatching(const rt::TextList& members, const rt::Text& pattern);

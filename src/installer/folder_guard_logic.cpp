@@ -168,27 +168,44 @@ bool isSafeMemberName(const rt::Text& name) {
     return true;
 }
 
-bool matchesFilePattern(const rt::Text& name, const rt::Text& pattern) {
-    const rt::Text n = rt::ToLowerCase(name);
-    const rt::Text p = rt::ToLowerCase(pattern);
-    // Iterative wild-card match with back-tracking to the last "*".
-    std::size_t i = 0, j = 0, star = rt::Text::npos, mark = 0;
-    while (i < n.size()) {
-        if (j < p.size() && (p[j] == '?' || p[j] == n[i])) {
+namespace {
+
+// Iterative wild-card match with back-tracking to the last "*", on names already in one case.
+template <class String>
+bool MatchesLowered(const String& name, const String& pattern) {
+    std::size_t i = 0, j = 0, star = String::npos, mark = 0;
+    while (i < name.size()) {
+        if (j < pattern.size() && (pattern[j] == '?' || pattern[j] == name[i])) {
             ++i;
             ++j;
-        } else if (j < p.size() && p[j] == '*') {
+        } else if (j < pattern.size() && pattern[j] == '*') {
             star = j++;
             mark = i;
-        } else if (star != rt::Text::npos) {
+        } else if (star != String::npos) {
             j = star + 1;
             i = ++mark;
         } else {
             return false;
         }
     }
-    while (j < p.size() && p[j] == '*') ++j;
-    return j == p.size();
+    while (j < pattern.size() && pattern[j] == '*') ++j;
+    return j == pattern.size();
+}
+
+std::wstring LowerAscii(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return text;
+}
+
+}  // namespace
+
+bool matchesFilePattern(const rt::Text& name, const rt::Text& pattern) {
+    return MatchesLowered(rt::ToLowerCase(name), rt::ToLowerCase(pattern));
+}
+
+bool matchesFilePattern(const std::wstring& name, const std::wstring& pattern) {
+    return MatchesLowered(LowerAscii(name), LowerAscii(pattern));
 }
 
 rt::TextList membersMatching(const rt::TextList& members, const rt::Text& pattern) {

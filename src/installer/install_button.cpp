@@ -12,6 +12,7 @@
 #include "installer/install_limits.h"
 #include "installer/installation.h"
 #include "installer/payload_members.h"
+#include "platform/folder_tree.h"
 #include "platform/kit/window_api.h"
 #include "platform/registry_commands.h"
 #include "platform/runtime.h"
@@ -40,6 +41,12 @@ bool isInstallableFolder(const rt::Text& folder) {
     return isFolder(folder) && classifyFolderOnThisSystem(folder) != FolderKind::Refused;
 }
 
+// Whether the passes in the product's own folder go through its hold, never by path: it holds a
+// link (looked for anew at each pass; in other folders they go through the hold anyway).
+bool holdsLinkToPassBy(const GuardedFolder& guard) {
+    return guard.kind() == FolderKind::ProductOwn && rt::FolderHoldsLink(guard.pin());
+}
+
 // One pass of the stale-file clean-up: the install folder, then its companion sub-folder.
 // In a folder that is not the product's own only the payload's names go (and, in the install
 // folder, the two archive files the installer writes there); in a refused one, nothing, its
@@ -48,15 +55,19 @@ void deleteStaleFilesOnce(const PayloadMembers& members, const rt::TextList& ins
                           const GuardedFolder& installGuard, const GuardedFolder& companionGuard) {
     const bool refused = installGuard.kind() == FolderKind::Refused;
     rt::ProcessEvents();
-    if (!refused)
+    if (!refused) {
+        const bool linkInside = holdsLinkToPassBy(installGuard);
         for (const char* pattern : kStalePatterns)
-            deleteStaleFiles(*InstallFolder, installGuard, pattern, installFolderNames);
+            deleteStaleFiles(*InstallFolder, installGuard, pattern, installFolderNames, linkInside);
+    }
     rt::ProcessEvents();
-    if (!refused)
+    if (!refused) {
+        const bool linkInside = holdsLinkToPassBy(companionGuard);
         for (const char* pattern : kStalePatterns) {
             rt::Text companion = *InstallFolder + kCompanionFolderJoin;
-            deleteStaleFiles(companion, companionGuard, pattern, members.companion);
+            deleteStaleFiles(companion, companionGuard, pattern, members.companion, linkInside);
         }
+    }
 }
 
 }  // namespace

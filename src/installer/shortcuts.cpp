@@ -64,6 +64,8 @@ bool createShortcut(rt::Text& name, const rt::Text& target, const std::optional<
                     const std::optional<rt::Text>& description, const std::optional<rt::Text>& hotKey) {
     name = desktopLinkPath(specialFolderPath(0), name);
     if (rt::FileExists(name)) rt::RemoveFile(name);
+    // A link some systems cannot remove by itself stays: saving would write where it leads.
+    if (rt::IsLinkEntry(name)) return false;
 
     const std::optional<rt::Text> workingFolder = shortcutWorkingFolder(target);
     if (!workingFolder) return false;

@@ -4,11 +4,34 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/final_path_win.h"
+#include "platform/nt_file_win.h"
+#include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
+#include "platform/zip/temp_names.h"
 
 namespace rt {
+
+namespace {
+
+std::atomic<unsigned long> g_writerCounter{0};
+
+// The folder the entry `path` names lies in, opened for working on its entries, and the entry's
+// name there; invalid when the path names no entry in a folder.
+win::KernelHandle OpenFolderOf(const Text& path, std::wstring& name) {
+    const std::wstring full = win::NormalisedPath(Wide(path));
+    const std::size_t at = full.find_last_of(L"\\/");
+    if (at == std::wstring::npos || at + 1 >= full.size()) return win::KernelHandle();
+    name = full.substr(at + 1);
+    return win::KernelHandle(CreateFileW(win::Unlimited(full.substr(0, at + 1)).c_str(),
+                                         FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+}  // namespace
 
 bool WriteBytesToFile(const Text& path, const Bytes& data) {
     return WriteBytesToFile(path, data.data(), data.size());
@@ -29,8 +52,17 @@ FileWriter::~FileWriter() { Close(); }
 bool FileWriter::Open(const Text& path) {
     Close();
     if (path.empty()) return false;
-    handle_ = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return handle_ != INVALID_HANDLE_VALUE;
+    target_ = Wide(path);
+    const std::size_t at = target_.find_last_of(L"\\/:");
+    const std::wstring folder = at == std::wstring::npos ? std::wstring() : target_.substr(0, at + 1);
+    const std::wstring prefix = folder + Wide(zip::kTempNamePrefix) + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = prefix + std::to_wstring(g_writerCounter++);
+        handle_ = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ != INVALID_HANDLE_VALUE) return true;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
 }
 
 bool FileWriter::Write(const std::uint8_t* data, std::size_t size) {
@@ -49,7 +81,10 @@ bool FileWriter::Close() {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
     const bool closed = CloseHandle(handle_) != FALSE;
     handle_ = INVALID_HANDLE_VALUE;
-    return closed;
+    // A rename replaces the entry of that name itself, a link too, never what it leads to.
+    if (closed && MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    DeleteFileW(temp_.c_str());  // made new by this writer: no link
+    return false;
 }
 
 std::optional<Text> FullPathOf(const Text& path) {
@@ -65,7 +100,18 @@ bool FileExists(const Text& path) {
     return !path.empty() && GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool RemoveFile(const Text& path) { return !path.empty() && DeleteFileW(Wide(path).c_str()); }
+bool RemoveFile(const Text& path) {
+    // Never by the path: some systems delete what a link of that name leads to.
+    std::wstring name;
+    const win::KernelHandle folder = OpenFolderOf(path, name);
+    return folder.valid() && win::RemoveEntryItself(folder.get(), name, false);
+}
+
+bool IsLinkEntry(const Text& path) {
+    std::wstring name;
+    const win::KernelHandle folder = OpenFolderOf(path, name);
+    return folder.valid() && win::IsLinkEntry(folder.get(), name);
+}
 
 bool SetFileAttributeBits(const Text& path, unsigned bits) {
     return !path.empty() && SetFileAttributesW(Wide(path).c_str(), bits);

@@ -50,4 +50,24 @@ inline std::wstring WithoutTrailingSeparators(std::wstring path) {
     return path;
 }
 
+// The path in its full form, with its last component as the system reads it, and its short
+// components in their long form where they exist.
+inline std::wstring NormalisedPath(const std::wstring& named) {
+    if (named.empty()) return std::wstring();
+    std::wstring full =
+        FilledText([&](wchar_t* out, DWORD size) { return GetFullPathNameW(named.c_str(), size, out, nullptr); });
+    full = WithoutTrailingSeparators(full);
+    if (full.empty()) return full;
+    const std::wstring longer =
+        FilledText([&](wchar_t* out, DWORD size) { return GetLongPathNameW(full.c_str(), out, size); });
+    return longer.empty() ? full : WithoutTrailingSeparators(longer);
+}
+
+// A path the file functions take at any length.
+inline std::wstring Unlimited(const std::wstring& full) {
+    if (full.size() < MAX_PATH - 12 || full.compare(0, 4, L"\\\\?\\") == 0) return full;
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 }  // namespace rt::win

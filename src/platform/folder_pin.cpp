@@ -21,26 +21,6 @@ constexpr DWORD kPinAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATT
 constexpr DWORD kPinSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The path in its full form, with its last component as the system reads it, and its short
-// components in their long form where they exist.
-std::wstring NormalisedPath(const std::wstring& named) {
-    if (named.empty()) return std::wstring();
-    std::wstring full =
-        win::FilledText([&](wchar_t* out, DWORD size) { return GetFullPathNameW(named.c_str(), size, out, nullptr); });
-    full = win::WithoutTrailingSeparators(full);
-    if (full.empty()) return full;
-    const std::wstring longer =
-        win::FilledText([&](wchar_t* out, DWORD size) { return GetLongPathNameW(full.c_str(), out, size); });
-    return longer.empty() ? full : win::WithoutTrailingSeparators(longer);
-}
-
-// A path the file functions take at any length.
-std::wstring Unlimited(const std::wstring& full) {
-    if (full.size() < MAX_PATH - 12 || full.compare(0, 4, L"\\\\?\\") == 0) return full;
-    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
 std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
     return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
 }
@@ -105,11 +85,11 @@ struct FolderPin::State {
 
     // Opens the folder `named` names from the folder above it.
     static std::unique_ptr<State> Open(const std::wstring& named) {
-        const std::wstring path = NormalisedPath(named);
+        const std::wstring path = win::NormalisedPath(named);
         const std::size_t at = path.find_last_of(L"\\/");
         if (at == std::wstring::npos || at + 1 >= path.size()) return nullptr;  // a root, or no folder path
         const std::wstring parentPath = path.substr(0, at + 1);  // "C:\" stays a root, never "C:"
-        win::KernelHandle parent(CreateFileW(Unlimited(parentPath).c_str(), FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+        win::KernelHandle parent(CreateFileW(win::Unlimited(parentPath).c_str(), FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
                                              kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         return Open(std::move(parent), path, path.substr(at + 1));
     }
@@ -176,40 +156,8 @@ FolderPin FolderPin::child(const std::wstring& name) const {
 
 FolderPin FolderPin::child(const Text& name) const { return child(Wide(name)); }
 
-namespace {
-
-// A second handle on the same file, one that may change its attributes: what the system grants
-// for that differs (some refuse attribute-writing access to a read-only file for a user who may
-// not write it, yet let a bare handle change its attributes).
-win::KernelHandle AttributeWriter(HANDLE folder, const std::wstring& name, HANDLE file) {
-    for (const DWORD access : {static_cast<DWORD>(FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES),
-                               static_cast<DWORD>(FILE_READ_ATTRIBUTES)}) {
-        win::KernelHandle writer = win::OpenEntry(folder, name, access, kShareAll, false);
-        if (writer.valid() && win::SameFile(writer.get(), file)) return writer;
-    }
-    return win::KernelHandle();
-}
-
-}  // namespace
-
 bool FolderPin::removeFile(const std::wstring& name, bool force) const {
-    if (!state_ || name.empty()) return false;
-    const HANDLE folder = state_->handle.get();
-    const win::KernelHandle file = win::OpenEntry(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, false);
-    // Not the entry itself: a link the system followed; deleting by this handle would take
-    // what it leads to.
-    if (!file.valid() || !win::IsEntryItself(file.get(), folder, name)) return false;
-    const DWORD attributes = win::AttributesOf(file.get());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (IsLink(attributes)) return win::MarkForDeletion(file.get());  // the link itself goes
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    if (!(attributes & FILE_ATTRIBUTE_READONLY)) return win::MarkForDeletion(file.get());
-    if (!force) return false;
-    const win::KernelHandle writer = AttributeWriter(folder, name, file.get());
-    if (!writer.valid() || !win::SetAttributes(writer.get(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
-    if (win::MarkForDeletion(file.get())) return true;
-    win::SetAttributes(writer.get(), attributes);  // not deleted after all: read-only again
-    return false;
+    return state_ && win::RemoveEntryItself(state_->handle.get(), name, force);
 }
 
 bool FolderPin::removeFile(const Text& name, bool force) const { return removeFile(Wide(name), force); }

@@ -1,5 +1,8 @@
 #include "platform/folder_tree.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace rt {
 
 namespace {
@@ -32,15 +35,27 @@ int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep) {
     return removed;
 }
 
+namespace {
+
+bool IsLinkEntry(const FolderPin& folder, const FolderPin::Entry& entry) {
+    return entry.link || (!entry.folder && folder.entryState(entry.name) == FolderPin::EntryState::Link);
+}
+
+}  // namespace
+
+bool FolderHoldsLink(const FolderPin& folder) {
+    const std::vector<FolderPin::Entry> entries = folder.entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const FolderPin::Entry& entry) { return IsLinkEntry(folder, entry); });
+}
+
 bool TreeHoldsLinkOrLongerPath(const FolderPin& folder, std::size_t maxPathCharacters) {
     const std::size_t below = folder.pathCharacters() + 1;  // the separator before each name
     for (const FolderPin::Entry& entry : folder.entries()) {
-        if (entry.link || below + entry.name.size() > maxPathCharacters) return true;
+        if (below + entry.name.size() > maxPathCharacters || IsLinkEntry(folder, entry)) return true;
         if (entry.folder) {
             const FolderPin sub = folder.child(entry.name);
             if (!sub.held() || TreeHoldsLinkOrLongerPath(sub, maxPathCharacters)) return true;
-        } else if (folder.entryState(entry.name) == FolderPin::EntryState::Link) {
-            return true;
         }
     }
     return false;

@@ -34,6 +34,10 @@ int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep);
 // folder is gone.
 bool RemoveFolderTree(FolderPin& folder);
 
+// Whether an entry directly in the held folder is a link (a junction, a symbolic link to a
+// folder or a file) or opens as one: some systems mark no link to a file in the listing.
+bool FolderHoldsLink(const FolderPin& folder);
+
 // Whether anything at any depth below the held folder is a link or reached through one, or
 // lies at a full path longer than `maxPathCharacters` (counted from the folder's path as held).
 // A sub-folder that cannot be held as itself counts as a link.

@@ -132,4 +132,50 @@ bool SetAttributes(HANDLE handle, DWORD attributes) {
     return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof(basic)) != FALSE;
 }
 
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool IsReparse(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A second handle on the same file, one that may change its attributes: what the system grants
+// for that differs (some refuse attribute-writing access to a read-only file for a user who may
+// not write it, yet let a bare handle change its attributes).
+KernelHandle AttributeWriter(HANDLE folder, const std::wstring& name, HANDLE file) {
+    for (const DWORD access : {static_cast<DWORD>(FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES),
+                               static_cast<DWORD>(FILE_READ_ATTRIBUTES)}) {
+        KernelHandle writer = OpenEntry(folder, name, access, kShareAll, false);
+        if (writer.valid() && SameFile(writer.get(), file)) return writer;
+    }
+    return KernelHandle();
+}
+
+}  // namespace
+
+bool RemoveEntryItself(HANDLE folder, const std::wstring& name, bool force) {
+    if (name.empty()) return false;
+    const KernelHandle file = OpenEntry(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, false);
+    // Not the entry itself: a link the system followed; deleting by this handle would take
+    // what it leads to.
+    if (!file.valid() || !IsEntryItself(file.get(), folder, name)) return false;
+    const DWORD attributes = AttributesOf(file.get());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (IsReparse(attributes)) return MarkForDeletion(file.get());  // the link itself goes
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    if (!(attributes & FILE_ATTRIBUTE_READONLY)) return MarkForDeletion(file.get());
+    if (!force) return false;
+    const KernelHandle writer = AttributeWriter(folder, name, file.get());
+    if (!writer.valid() || !SetAttributes(writer.get(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+    if (MarkForDeletion(file.get())) return true;
+    SetAttributes(writer.get(), attributes);  // not deleted after all: read-only again
+    return false;
+}
+
+bool IsLinkEntry(HANDLE folder, const std::wstring& name) {
+    const KernelHandle entry = OpenEntry(folder, name, FILE_READ_ATTRIBUTES, kShareAll, false);
+    return entry.valid() && (IsReparse(AttributesOf(entry.get())) || !IsEntryItself(entry.get(), folder, name));
+}
+
 }  // namespace rt::win

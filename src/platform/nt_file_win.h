@@ -46,4 +46,15 @@ bool MarkForDeletion(HANDLE handle);
 // Sets the object's attributes to exactly `attributes` (FILE_ATTRIBUTE_NORMAL when none).
 bool SetAttributes(HANDLE handle, DWORD attributes);
 
+// Deletes the entry `name` (one component) of the folder behind `folder` by a handle opened from
+// it and checked to be that entry itself; with `force` a read-only file too (its read-only bit
+// cleared just before, and set again when the deletion still fails). A link is removed itself
+// where the system can tell it from what it leads to, never followed, else left; a folder is
+// left. True when it is gone.
+bool RemoveEntryItself(HANDLE folder, const std::wstring& name, bool force);
+
+// Whether the entry `name` of the folder behind `folder` is a link: a reparse point, or opened
+// as something other than that entry itself (a link the system followed). False when missing.
+bool IsLinkEntry(HANDLE folder, const std::wstring& name);
+
 }  // namespace rt::win

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "platform/com_ptr_win.h"
+#include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/wide.h"
 
@@ -24,6 +25,7 @@ bool CreateShellLink(const Text& linkPath, const Text& target, const Text& descr
     ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.putVoid()))) return false;
     const Text path = linkPath.find('.') == Text::npos ? linkPath + ".lnk" : linkPath;
+    if (IsLinkEntry(path)) return false;  // saving would write where the link leads
     return SUCCEEDED(file->Save(Wide(path).c_str(), TRUE));
 }
 

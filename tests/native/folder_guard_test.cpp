@@ -142,8 +142,20 @@ TEST(MatchesFilePattern, WildCardsWithoutCase) {
         {"a.dll", "*.exe", false},        {"a.b", "*.*", true},             {"noext", "*.*", false},
         {"a.fnr", "?.fnr", true},         {"ab.fnr", "?.fnr", false},       {".exe", "*.exe", true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(installer::matchesFilePattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+        const std::string name = c.name, pattern = c.pattern;
+        EXPECT_EQ(installer::matchesFilePattern(std::wstring(name.begin(), name.end()),
+                                                std::wstring(pattern.begin(), pattern.end())),
+                  c.matches)
+            << "wide: " << c.name << " " << c.pattern;
+    }
+    // Wide names as a folder's listing gives them: "?" is one character, and only ASCII folds.
+    struct WideCase { const wchar_t* name; const wchar_t* pattern; bool matches; } wide[] = {
+        {L"\uD55C\uAE00.dll", L"*.dll", true}, {L"\u00E9.fnr", L"?.fnr", true}, {L"x.dl\u00E9", L"*.dll", false},
+        {L"x.D\u0131L", L"*.dll", false},
+    };
+    for (const auto& c : wide) EXPECT_EQ(installer::matchesFilePattern(c.name, c.pattern), c.matches);
 }
 
 TEST(MembersMatching, DirectMembersThatMatch) {

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+#include <string>
+
 #include "cleanup_scratch.h"
+#include "installer/delete_files.h"
 #include "installer/folder_guard.h"
+#include "platform/extract_leftovers.h"
+#include "platform/folder_tree.h"
 #include "platform/shell.h"
 #include "platform/system_folders.h"
 #include "support/host_link.h"
@@ -173,6 +179,121 @@ TEST(FolderGuardOnThisSystem, TheProductsOwnFolderFarBeyondMaxPathGoesWhole) {
     EXPECT_EQ(installer::classifyFolderOnThisSystem(named), FolderKind::ProductOwn);
     EXPECT_TRUE(installer::removeEarlierFolder(named, Members()));
     EXPECT_FALSE(testing_support::TestPathExists(folder));
+}
+
+// Just as deep, but reached through a link to another drive: the folder's path on that drive's
+// volume names no folder on this drive, so its final place is unknown, it is not the product's
+// own, and only the product's files go from it.
+TEST(FolderGuardOnThisSystem, AProductsFolderBeyondTheFinalPathOnAnotherDriveIsForeign) {
+    Scratch scratch("deep-elsewhere");
+    // Wine's Z: drive is the host's root, a volume (and serial number) of its own.
+    const std::wstring away = L"Z:\\tmp\\DecorelleTests-deep-elsewhere-" + std::to_wstring(GetCurrentProcessId());
+    testing_support::RemoveTree(away);
+    ASSERT_TRUE(testing_support::MakeTestFolder(away));
+    struct AwayRemoval {
+        std::wstring folder;
+        ~AwayRemoval() { testing_support::RemoveTree(folder); }
+    } awayRemoval{away};
+    const testing_support::HostLink link(scratch / "d", rt::Narrow(away));
+    const std::wstring parent = rt::Wide(scratch / "d") + L"\\" + std::wstring(200, L'p') + L"\\" + std::wstring(150, L'q');
+    const std::wstring folder = parent + L"\\velcore26.5";
+    ASSERT_TRUE(testing_support::MakeTestFolder(parent.substr(0, parent.size() - 151)));
+    ASSERT_TRUE(testing_support::MakeTestFolder(parent));
+    ASSERT_TRUE(testing_support::MakeTestFolder(folder));
+    ASSERT_TRUE(testing_support::WriteTestFile(folder + L"\\notes.txt", "foreign"));
+    ASSERT_TRUE(testing_support::WriteTestFile(folder + L"\\core.dll", "ours"));
+    const rt::Text named = rt::Narrow(folder);
+    EXPECT_EQ(installer::classifyFolderOnThisSystem(named), FolderKind::Foreign);
+    EXPECT_FALSE(installer::removeEarlierFolder(named, Members()));
+    EXPECT_FALSE(testing_support::TestPathExists(folder + L"\\core.dll"));
+    EXPECT_EQ(testing_support::ReadTestFile(named + "\\notes.txt").value_or("<missing>"), "foreign");
+}
+
+// The stale passes in the product's own folder when it holds links: every match directly in it
+// goes (read-only ones too), each by a handle on itself; names the pattern does not match,
+// folders and what lies deeper stay; a link stays where the system cannot remove it alone, and
+// what a link leads to is never touched.
+TEST(FolderGuardOnThisSystem, StalePassesInTheProductsFolderNeverFollowALink) {
+    Scratch scratch("stale-links");
+    const rt::Text top = scratch / "velcore26.5", others = scratch / "others";
+    for (const rt::Text& folder : {top, top + "\\sub.dll", top + "\\deeper", others, others + "\\folder.dll"})
+        MakeFolder(folder);
+    for (const char* name : {"a.exe", "b.dll", "keep.txt", "sub.dll\\x.dll", "deeper\\y.exe"}) MakeFile(top + "\\" + name);
+    MakeFile(top + "\\ro.EXE", "x", true);
+    for (const char* name : {"f.exe", "g.dll", "h.txt", "folder.dll\\i.dll"}) MakeFile(others + "\\" + name, "foreign");
+    rt::Text plain = scratch / "plain";
+    MakeFolder(plain);
+    MakeFile(plain + "\\a.exe");
+    {
+        const installer::GuardedFolder noLinks(plain);
+        EXPECT_FALSE(rt::FolderHoldsLink(noLinks.pin()));
+    }
+    const testing_support::HostLink exeLink(top + "\\flink.exe", others + "\\f.exe");
+    const testing_support::HostLink dllLink(top + "\\glink.dll", others + "\\g.dll");
+    const testing_support::HostLink txtLink(top + "\\hlink.txt", others + "\\h.txt");
+    const testing_support::HostLink folderLink(top + "\\dlink.dll", others + "\\folder.dll");
+
+    rt::Text folder = top;
+    const installer::GuardedFolder guard(folder);
+    ASSERT_EQ(guard.kind(), FolderKind::ProductOwn);
+    ASSERT_TRUE(rt::FolderHoldsLink(guard.pin()));
+    for (const char* pattern : {"*.exe", "*.dll"}) installer::deleteStaleFiles(folder, guard, pattern, {}, true);
+    EXPECT_EQ(folder, top + "\\") << "the caller's folder ends in a backslash, as on the object's road";
+
+    for (const char* gone : {"a.exe", "b.dll", "ro.EXE"}) EXPECT_FALSE(Exists(top + "\\" + gone)) << gone;
+    for (const char* kept : {"keep.txt", "sub.dll\\x.dll", "deeper\\y.exe", "hlink.txt"})
+        EXPECT_TRUE(Exists(top + "\\" + kept)) << kept;
+    for (const char* name : {"f.exe", "g.dll", "h.txt", "folder.dll\\i.dll"})
+        EXPECT_EQ(cleanup_test::ReadFile(others + "\\" + name), "foreign") << name;
+}
+
+// A read-only file that cannot be deleted even once its bit is cleared (a mapping holds it)
+// is read-only again afterwards, on every road that deletes read-only files; once let go, the
+// same road takes it.
+TEST(FolderGuardOnThisSystem, AReadOnlyFileThatCannotGoStaysReadOnly) {
+    Scratch scratch("mapped");
+    struct Road {
+        const char* what;
+        const char* file;
+        std::function<void(const rt::Text& folder)> remove;
+    } roads[] = {
+        {"the earlier folder's members", "core.dll",
+         [](const rt::Text& folder) { installer::removeEarlierFolder(folder, Members()); }},
+        {"a stale pass in a foreign folder", "core.dll",
+         [](const rt::Text& folder) {
+             installer::deleteMatchingMembers(installer::GuardedFolder(folder), "*.dll", Members());
+         }},
+        {"a stale pass through the product's folder's hold", "core.dll",
+         [](const rt::Text& folder) { installer::deleteMatchesThroughHold(rt::FolderPin(folder), "*.dll"); }},
+        {"the extractor's leftovers", ".zip-part-12-34",
+         [](const rt::Text& folder) { rt::RemoveExtractorLeftovers(rt::FolderPin(folder)); }},
+    };
+    int made = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const rt::Text folder = scratch / ("road" + std::to_string(++made)), file = folder + "\\" + road.file;
+        MakeFolder(folder);
+        MakeFile(file, "held", true);
+        HANDLE handle = CreateFileW(rt::Wide(file).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
+        HANDLE mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        ASSERT_NE(mapping, nullptr) << GetLastError();
+        void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+        ASSERT_NE(view, nullptr) << GetLastError();
+
+        road.remove(folder);
+        const DWORD attributes = GetFileAttributesW(rt::Wide(file).c_str());
+        EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "deleted while mapped";
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY));
+
+        UnmapViewOfFile(view);
+        CloseHandle(mapping);
+        CloseHandle(handle);
+        road.remove(folder);
+        EXPECT_FALSE(Exists(file)) << "let go, it goes";
+    }
 }
 
 }  // namespace

@@ -237,4 +237,49 @@ TEST(FolderHold, AProductFolderNotHeldAtItsJudgmentIsForeign) {
     }
 }
 
+// So also the companion folder, held from the product's folder's hold: missing or kept from
+// being held at its judgment, it is foreign; and a link that appears there before the stale
+// passes costs nothing of what it leads to.
+TEST(FolderHold, ACompanionFolderNotHeldAtItsJudgmentIsForeign) {
+    Scratch scratch("companion");
+    const struct {
+        const char* parent;
+        bool made;
+        bool locked;
+        FolderKind kind;
+    } cases[] = {
+        {"missing", false, false, FolderKind::Foreign},
+        {"locked", true, true, FolderKind::Foreign},
+        {"free", true, false, FolderKind::ProductOwn},
+    };
+    const rt::Text victim = scratch / "victim";
+    MakeFolder(victim);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parent);
+        const rt::Text folder = scratch / (std::string(c.parent) + "\\velcore26.5"), companion = folder + "\\piugins";
+        MakeFolder(scratch / c.parent);
+        MakeFolder(folder);
+        if (c.made) MakeFolder(companion);
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        if (c.locked) {
+            lock = CreateFileW(rt::Wide(companion).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            ASSERT_NE(lock, INVALID_HANDLE_VALUE) << GetLastError();
+        }
+        const installer::GuardedFolder guard(folder);
+        ASSERT_EQ(guard.kind(), FolderKind::ProductOwn);
+        const installer::GuardedFolder companionGuard(guard, "piugins");
+        EXPECT_EQ(companionGuard.kind(), c.kind);
+        if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+        if (c.made) continue;
+
+        MakeFile(victim + "\\y.dll", "victim's");
+        const testing_support::HostLink link(companion, victim);
+        rt::Text named = companion;
+        installer::deleteStaleFiles(named, companionGuard, "*.dll", rt::TextList(),
+                                    rt::FolderHoldsLink(companionGuard.pin()));
+        EXPECT_EQ(ReadFile(victim + "\\y.dll"), "victim's");
+    }
+}
+
 }  // namespace

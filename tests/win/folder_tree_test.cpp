@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cleanup_scratch.h"
+#include "platform/files.h"
 #include "platform/folder_tree.h"
+#include "platform/wide.h"
 #include "support/host_link.h"
 
 namespace {
@@ -137,6 +140,95 @@ TEST(FolderPinRemovals, OnlyWhatTheyName) {
     EXPECT_FALSE(Exists(scratch / "full\\ro.txt"));
     EXPECT_FALSE(full.removeFile("ro.txt", true));  // already gone
     EXPECT_TRUE(Exists(scratch / "full\\sub"));
+}
+
+// A file named by its path goes by a handle on that entry itself, in whatever spelling the
+// system reads (a short name, "." and "..", beyond MAX_PATH); a read-only file, a folder and a
+// missing name stay. A link of that name is never followed: it goes itself where the system can
+// remove a link alone (Wine cannot: there it stays), and what it leads to is never touched.
+TEST(FilesByPath, RemovedAsThemselvesInAnySpelling) {
+    Scratch scratch("bypath");
+    const rt::Text dir = scratch / "dir", others = scratch / "others";
+    for (const rt::Text& folder : {dir, dir + "\\sub", others}) MakeFolder(folder);
+    MakeFile(others + "\\target.txt", "foreign");
+    MakeFolder(others + "\\folder");
+    const testing_support::HostLink fileLink(dir + "\\flink.txt", others + "\\target.txt");
+    const testing_support::HostLink folderLink(dir + "\\dlink", others + "\\folder");
+    const std::wstring deep = rt::Wide(dir) + L"\\" + std::wstring(200, L'd') + L"\\" + std::wstring(100, L'e');
+    ASSERT_TRUE(testing_support::MakeTestFolder(deep.substr(0, deep.size() - 101)));
+    ASSERT_TRUE(testing_support::MakeTestFolder(deep));
+    const auto shortName = [](const rt::Text& path) {
+        wchar_t out[MAX_PATH] = {};
+        GetShortPathNameW(rt::Wide(path).c_str(), out, MAX_PATH);
+        EXPECT_NE(std::wstring(out).find(L'~'), std::wstring::npos) << "no short name for " << path;
+        return rt::Narrow(out);
+    };
+    struct Case {
+        const char* what;
+        rt::Text file;                         // made first, unless empty
+        std::function<rt::Text()> named;       // how it is named to RemoveFile
+        bool readOnly;
+        bool removed;
+    } cases[] = {
+        {"plain", dir + "\\plain.txt", [&] { return dir + "\\plain.txt"; }, false, true},
+        {"short name", dir + "\\a rather long name.text", [&] { return shortName(dir + "\\a rather long name.text"); },
+         false, true},
+        {"dot", dir + "\\dotted.txt", [&] { return dir + "\\.\\dotted.txt"; }, false, true},
+        {"dot-dot", dir + "\\up.txt", [&] { return dir + "\\sub\\..\\up.txt"; }, false, true},
+        {"beyond MAX_PATH", rt::Narrow(deep) + "\\deep.txt", [&] { return rt::Narrow(deep) + "\\deep.txt"; }, false,
+         true},
+        {"read-only", dir + "\\ro.txt", [&] { return dir + "\\ro.txt"; }, true, false},
+        {"a folder", rt::Text(), [&] { return dir + "\\sub"; }, false, false},
+        {"missing", rt::Text(), [&] { return dir + "\\missing.txt"; }, false, false},
+        {"in a missing folder", rt::Text(), [&] { return dir + "\\missing\\x.txt"; }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.file.empty()) ASSERT_TRUE(testing_support::WriteTestFile(rt::Wide(c.file), "x", c.readOnly));
+        EXPECT_FALSE(rt::IsLinkEntry(c.named()));
+        EXPECT_EQ(rt::RemoveFile(c.named()), c.removed);
+        if (!c.file.empty()) EXPECT_EQ(testing_support::TestPathExists(rt::Wide(c.file)), !c.removed);
+    }
+    EXPECT_TRUE(Exists(dir + "\\sub"));
+
+    for (const rt::Text& link : {dir + "\\flink.txt", dir + "\\dlink"}) {
+        SCOPED_TRACE(link);
+        EXPECT_TRUE(rt::IsLinkEntry(link));
+        const bool removed = rt::RemoveFile(link);
+        EXPECT_EQ(removed, !Exists(link)) << "gone only as itself";
+    }
+    EXPECT_EQ(cleanup_test::ReadFile(others + "\\target.txt"), "foreign");
+    EXPECT_TRUE(Exists(others + "\\folder"));
+}
+
+// A file written by its path replaces a link of that name, never writes through it; what it is
+// written under meanwhile is gone once it is in place.
+TEST(FilesByPath, AWrittenFileReplacesALinkOfItsName) {
+    Scratch scratch("writelink");
+    const rt::Text dir = scratch / "dir", others = scratch / "others";
+    MakeFolder(dir);
+    MakeFolder(others);
+    MakeFile(others + "\\target.zip", "foreign");
+    MakeFile(dir + "\\plain.zip", "earlier");
+    const testing_support::HostLink link(dir + "\\velcore.zip", others + "\\target.zip");
+    ASSERT_TRUE(rt::IsLinkEntry(dir + "\\velcore.zip"));
+
+    EXPECT_TRUE(rt::WriteBytesToFile(dir + "\\velcore.zip", rt::Bytes{'n', 'e', 'w'}));
+    EXPECT_TRUE(rt::WriteBytesToFile(dir + "\\plain.zip", rt::Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(cleanup_test::ReadFile(others + "\\target.zip"), "foreign");
+    for (const char* name : {"velcore.zip", "plain.zip"}) {
+        EXPECT_FALSE(rt::IsLinkEntry(dir + "\\" + name)) << name;
+        EXPECT_EQ(cleanup_test::ReadFile(dir + "\\" + name), "new") << name;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(rt::Wide(dir + "\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> names;
+    do {
+        if (found.cFileName[0] != L'.' || (found.cFileName[1] != 0 && found.cFileName[1] != L'.')) names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names.size(), 2u) << "nothing written under another name is left";
 }
 
 }  // namespace

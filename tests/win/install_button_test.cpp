@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../common/folder_of_length.h"
 #include "installer/globals.h"
@@ -153,7 +154,8 @@ protected:
         EXPECT_EQ(values.count(L"Extra"), 0u);
         const auto lujing = testsupport::ReadRawValue(HKEY_CURRENT_USER, kRecordKey, L"lujing");
         ASSERT_TRUE(lujing.found);
-        EXPECT_EQ(lujing.data, testsupport::StoredText(folder + "\\"));
+        EXPECT_EQ(lujing.data, testsupport::StoredText(folder + "\\"))
+            << rt::Narrow(std::wstring(reinterpret_cast<const wchar_t*>(lujing.data.data()), lujing.data.size() / 2));
     }
 
     // An earlier installation of one file, recorded as the uninstall record does; its folder.
@@ -384,6 +386,109 @@ TEST_F(InstallButton, LinkedFoldersAreTreatedAsForeign) {
         ExpectInstalledIn(target);
         ForgetInstallation();
     }
+}
+
+// Host links to other programs' files in the product's own folder and in its companion folder,
+// under names a stale pattern matches, a payload member's, an archive file's and another: on
+// both roads (the record's folder installed again, a typed folder that already holds them)
+// nothing a link leads to is touched, stale files still go, and the installation is complete:
+// its files, its record and its shortcuts.
+TEST_F(InstallButton, WhatFileLinksInTheProductsFolderLeadToIsNeverTouched) {
+    const char* const linkNames[] = {"flink.exe",  "vlmupdate.exe",      "velcore.zip",           "piugins.zip",
+                                     "flink.txt", "piugins\\plink.dll", "piugins\\inlyttools.exe"};
+    const char* const stale[] = {"stale.dll", "piugins\\stale.epk"};
+    const struct {
+        const char* what;
+        bool recorded;
+    } rows[] = {{"the record's folder, installed again", true}, {"a typed folder that holds them", false}};
+    int made = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rt::Text base = scratch_ / ("filelinks" + std::to_string(++made));
+        const rt::Text target = base + "\\velcore26.5", others = base + "\\others";
+        for (const rt::Text& folder : {base, target, target + "\\piugins", others}) MakeDir(folder);
+        if (row.recorded) {
+            PlaceInstallation(target, base + "\\payload.zip");
+            WriteRecord(target + "\\");
+        }
+        const auto behind = [&](std::string name) {
+            std::replace(name.begin(), name.end(), '\\', '-');
+            return others + "\\" + name;
+        };
+        std::vector<std::unique_ptr<testing_support::HostLink>> links;
+        for (const char* name : linkNames) {
+            MakeFile(behind(name), std::string("foreign ") + name);
+            DeleteFileW(rt::Wide(target + "\\" + name).c_str());  // the earlier installation's file of that name
+            links.push_back(std::make_unique<testing_support::HostLink>(target + "\\" + name, behind(name)));
+        }
+        for (const char* name : stale) MakeFile(target + "\\" + name, "stale", true);
+        boxes_.clear();
+        LoadWindow(target);
+        Click();
+
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_TRUE(NewBatches().empty()) << "no batch for a folder holding a link";
+        for (const char* name : linkNames) EXPECT_EQ(ReadWhole(behind(name)), std::string("foreign ") + name) << name;
+        for (const char* name : stale) EXPECT_FALSE(Exists(target + "\\" + name)) << name;
+        ExpectInstalledIn(target);
+        for (const char* link : {"Decorelle.lnk", "Lytterra.lnk"})
+            EXPECT_TRUE(Exists(user_.desktop() + "\\" + link)) << link;
+        EXPECT_TRUE(Exists(user_.startMenu() + "\\Velmora\\Decorelle.lnk"));
+        ForgetInstallation();
+        links.clear();
+    }
+}
+
+// What another program tries at the first pump after the judgment of the product's own folder,
+// when a host could put a link in the folder's place: the rename is asked for from a window of
+// this thread that the handler's pump serves.
+struct RenameTry {
+    rt::Text folder, linkTarget;
+    DWORD error = ~DWORD{0};  // 0 when the rename was done
+    std::unique_ptr<testing_support::HostLink> link;
+};
+RenameTry* g_renameTry = nullptr;
+
+LRESULT CALLBACK RenameTryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP || !g_renameTry) return DefWindowProcW(window, message, wParam, lParam);
+    RenameTry& attempt = *g_renameTry;
+    attempt.error = MoveFileExW(rt::Wide(attempt.folder).c_str(), rt::Wide(attempt.folder + ".moved").c_str(), 0)
+                        ? 0
+                        : GetLastError();
+    if (attempt.error == 0) attempt.link = std::make_unique<testing_support::HostLink>(attempt.folder, attempt.linkTarget);
+    return 0;
+}
+
+// The product's own folder is held while the clean-up works in it: renaming it is refused
+// (another program's sharing violation), and nothing where a link in its place would lead is
+// touched.
+TEST_F(InstallButton, TheProductsFolderCannotBeRenamedWhileTheCleanUpWorksInIt) {
+    const rt::Text target = scratch_ / "held\\velcore26.5", victim = scratch_ / "victim";
+    MakeDir(scratch_ / "held");
+    MakeDir(target);
+    PlantOthersFiles(victim);
+    RenameTry attempt{target, victim};
+    g_renameTry = &attempt;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = RenameTryProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"DecorelleRenameTry";
+    RegisterClassW(&windowClass);
+    HWND asker = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 windowClass.hInstance, nullptr);
+    ASSERT_NE(asker, nullptr);
+    LoadWindow(target);
+    PostClick(kInstall);
+    PostMessageW(asker, WM_APP, 0, 0);  // dispatched by the clean-up's first pump
+    rt::ProcessEvents();
+
+    EXPECT_EQ(attempt.error, DWORD{ERROR_SHARING_VIOLATION});
+    ExpectOthersFiles(victim);
+    EXPECT_TRUE(boxes_.empty());
+    ExpectInstalledIn(target);
+    ForgetInstallation();
+    DestroyWindow(asker);
+    g_renameTry = nullptr;
 }
 
 // Folders the installation cannot go into: the box, the button still enabled, nothing

@@ -13,9 +13,11 @@
 #include "platform/runtime.h"
 #include "platform/shell.h"
 #include "platform/wide.h"
+#include "support/host_link.h"
 #include "support/link_reader.h"
 #include "support/shell_folders.h"
 #include "support/temp_tree.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -155,6 +157,36 @@ TEST_F(Shortcuts, ExistingLinkGoesEvenWhenTheNewOneFails) {
     rt::Text name = "Gone";
     EXPECT_FALSE(createShortcut(name, "no-folder-part"));
     EXPECT_FALSE(rt::FileExists(file));
+}
+
+// A host's link to another program's file where a shortcut is to be saved, on the desktop or in
+// the Start menu, is never written through: what it leads to keeps its contents. Where the
+// system can remove a link alone, the shortcut takes its place; elsewhere (Wine) none is saved.
+TEST_F(Shortcuts, ALinkWhereAShortcutGoesIsNeverWrittenThrough) {
+    const rt::Text others = tree_.path() + "\\others";
+    CreateDirectoryW(rt::Wide(others).c_str(), nullptr);
+    CreateDirectoryW(rt::Wide(startMenu_ + "\\Velmora").c_str(), nullptr);
+    for (const char* name : {"desktop.dat", "menu.dat"})
+        ASSERT_TRUE(rt::WriteBytesToFile(others + "\\" + name, rt::Bytes{'o', 'w', 'n'}));
+    const rt::Text onDesktop = desktop_ + "\\Decorelle.lnk", inMenu = startMenu_ + "\\Velmora\\Decorelle.lnk";
+    const testing_support::HostLink desktopLink(onDesktop, others + "\\desktop.dat");
+    const testing_support::HostLink menuLink(inMenu, others + "\\menu.dat");
+
+    installer::InstallFolder = "D:\\velcore26.5\\";
+    rt::Text name = "Decorelle";
+    const bool desktopSaved = createShortcut(name, "D:\\velcore26.5\\vlmlaunch.exe");
+    installer::createStartMenuShortcuts();
+
+    for (const char* name : {"desktop.dat", "menu.dat"})
+        EXPECT_EQ(testing_support::ReadTestFile(others + "\\" + name).value_or(""), "own") << name;
+    EXPECT_EQ(desktopSaved, !rt::IsLinkEntry(onDesktop));
+    for (const rt::Text& path : {onDesktop, inMenu}) {
+        if (rt::IsLinkEntry(path)) continue;
+        LinkFields fields;
+        ASSERT_TRUE(ReadLink(path, &fields)) << path;
+        EXPECT_TRUE(SameTarget(fields.path, "D:\\velcore26.5\\vlmlaunch.exe")) << path;
+    }
+    EXPECT_TRUE(rt::FileExists(startMenu_ + "\\Velmora\\Lytterra.lnk")) << "the other links are saved";
 }
 
 TEST_F(Shortcuts, SpecialFolderPath) {
