@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cleanup_scratch.h"
@@ -206,7 +207,9 @@ TEST(FolderHold, NoLeftoversAreSweptBelowALinkedFolder) {
 }
 
 // The product's folder name is not enough: a folder that is missing, or that another handle
-// keeps from being held, may lead through a link by the time it is used.
+// keeps from being held, may lead through a link by the time it is used. So also the companion
+// folder, held from the product's folder's hold; and a link that appears where it was missing
+// costs nothing of what it leads to in the stale passes.
 TEST(FolderHold, AProductFolderNotHeldAtItsJudgmentIsForeign) {
     Scratch scratch("unheld");
     const struct {
@@ -219,66 +222,40 @@ TEST(FolderHold, AProductFolderNotHeldAtItsJudgmentIsForeign) {
         {"locked", true, true, FolderKind::Foreign},
         {"free", true, false, FolderKind::ProductOwn},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.parent);
-        MakeFolder(scratch / c.parent);
-        const rt::Text folder = scratch / (std::string(c.parent) + "\\velcore26.5");
-        if (c.made) MakeFolder(folder);
-        HANDLE lock = INVALID_HANDLE_VALUE;
-        if (c.locked) {
-            lock = CreateFileW(rt::Wide(folder).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-            ASSERT_NE(lock, INVALID_HANDLE_VALUE) << GetLastError();
-        }
-        const installer::GuardedFolder guard(folder);
-        EXPECT_EQ(guard.kind(), c.kind);
-        EXPECT_EQ(guard.pin().held(), c.kind == FolderKind::ProductOwn);
-        if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
-    }
-}
-
-// So also the companion folder, held from the product's folder's hold: missing or kept from
-// being held at its judgment, it is foreign; and a link that appears there before the stale
-// passes costs nothing of what it leads to.
-TEST(FolderHold, ACompanionFolderNotHeldAtItsJudgmentIsForeign) {
-    Scratch scratch("companion");
-    const struct {
-        const char* parent;
-        bool made;
-        bool locked;
-        FolderKind kind;
-    } cases[] = {
-        {"missing", false, false, FolderKind::Foreign},
-        {"locked", true, true, FolderKind::Foreign},
-        {"free", true, false, FolderKind::ProductOwn},
-    };
     const rt::Text victim = scratch / "victim";
     MakeFolder(victim);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.parent);
-        const rt::Text folder = scratch / (std::string(c.parent) + "\\velcore26.5"), companion = folder + "\\piugins";
-        MakeFolder(scratch / c.parent);
-        MakeFolder(folder);
-        if (c.made) MakeFolder(companion);
-        HANDLE lock = INVALID_HANDLE_VALUE;
-        if (c.locked) {
-            lock = CreateFileW(rt::Wide(companion).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-            ASSERT_NE(lock, INVALID_HANDLE_VALUE) << GetLastError();
-        }
-        const installer::GuardedFolder guard(folder);
-        ASSERT_EQ(guard.kind(), FolderKind::ProductOwn);
-        const installer::GuardedFolder companionGuard(guard, "piugins");
-        EXPECT_EQ(companionGuard.kind(), c.kind);
-        if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
-        if (c.made) continue;
+    for (const bool companion : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(companion ? "the companion folder, " : "the folder, ") + c.parent);
+            const rt::Text base = scratch / ((companion ? "companion-" : "folder-") + std::string(c.parent));
+            const rt::Text folder = base + "\\velcore26.5", judged = companion ? folder + "\\piugins" : folder;
+            MakeFolder(base);
+            if (companion) MakeFolder(folder);
+            if (c.made) MakeFolder(judged);
+            HANDLE lock = INVALID_HANDLE_VALUE;
+            if (c.locked) {
+                lock = CreateFileW(rt::Wide(judged).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                ASSERT_NE(lock, INVALID_HANDLE_VALUE) << GetLastError();
+            }
+            const installer::GuardedFolder guard(folder);
+            std::optional<installer::GuardedFolder> companionGuard;
+            if (companion) {
+                ASSERT_EQ(guard.kind(), FolderKind::ProductOwn);
+                companionGuard.emplace(guard, "piugins");
+            }
+            const installer::GuardedFolder& judgment = companion ? *companionGuard : guard;
+            EXPECT_EQ(judgment.kind(), c.kind);
+            EXPECT_EQ(judgment.pin().held(), c.kind == FolderKind::ProductOwn);
+            if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+            if (!companion || c.made) continue;
 
-        MakeFile(victim + "\\y.dll", "victim's");
-        const testing_support::HostLink link(companion, victim);
-        rt::Text named = companion;
-        installer::deleteStaleFiles(named, companionGuard, "*.dll", rt::TextList(),
-                                    rt::FolderHoldsLink(companionGuard.pin()));
-        EXPECT_EQ(ReadFile(victim + "\\y.dll"), "victim's");
+            MakeFile(victim + "\\y.dll", "victim's");
+            const testing_support::HostLink link(judged, victim);
+            rt::Text named = judged;
+            installer::deleteStaleFiles(named, judgment, "*.dll", rt::TextList(), rt::FolderHoldsLink(judgment.pin()));
+            EXPECT_EQ(ReadFile(victim + "\\y.dll"), "victim's");
+        }
     }
 }
 
