@@ -24,10 +24,10 @@ public:
     FileWriter& operator=(const FileWriter&) = delete;
 
     // Starts the file `path` names, written under a new temporary name in the same folder (one
-    // of the extractor's, zip::IsExtractorTempName, so that what a killed run leaves is swept
-    // with the extractor's leftovers) and put in place of whatever has that name by Close: a
-    // link there is replaced, never written through. The folder must exist. False for an empty
-    // path or a file that cannot be made there.
+    // of the extractor's, zip::IsExtractorTempName: what a killed run leaves in the install folder
+    // is swept with the extractor's leftovers) and put in place of whatever has that name by
+    // Close: a link there is replaced, never written through. The folder must exist. False for an
+    // empty path or a file that cannot be made there.
     bool Open(const Text& path);
     // Appends `size` bytes at `data`; false when no file is open or the write falls short.
     bool Write(const std::uint8_t* data, std::size_t size);
