@@ -34,23 +34,17 @@ int deleteMatchesThroughHold(const rt::FolderPin& folder, const rt::Text& patter
 
 void deleteStaleFiles(rt::Text& folder, const GuardedFolder& guard, const rt::Text& pattern,
                       const rt::TextList& members, bool linkInside) {
-    switch (guard.kind()) {
-    case FolderKind::Refused:
-        return;
-    case FolderKind::ProductOwn:
-        if (!linkInside) {
-            deleteFilesByPattern(folder, pattern);
-            return;
-        }
-        // The caller's variable ends in "\\" afterwards on every road, as the object's road leaves it.
-        if (!rt::EndsWithBackslash(folder)) folder += "\\";
-        deleteMatchesThroughHold(guard.pin(), pattern);
-        return;
-    case FolderKind::Foreign:
-        if (!rt::EndsWithBackslash(folder)) folder += "\\";
-        deleteMatchingMembers(guard, pattern, members);
+    if (guard.kind() == FolderKind::Refused) return;
+    if (guard.kind() == FolderKind::ProductOwn && !linkInside) {
+        deleteFilesByPattern(folder, pattern);
         return;
     }
+    // Through the hold the caller's variable ends in "\\" as well, as the object's road leaves it.
+    if (!rt::EndsWithBackslash(folder)) folder += "\\";
+    if (guard.kind() == FolderKind::ProductOwn)
+        deleteMatchesThroughHold(guard.pin(), pattern);
+    else
+        deleteMatchingMembers(guard, pattern, members);
 }
 
 void deleteExtractionLeftovers(const GuardedFolder& guard) {

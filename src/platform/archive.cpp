@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 
 #include "platform/scoped_handle_win.h"
 #include "platform/wide.h"
-#include "platform/zip/temp_names.h"
+#include "platform/temp_file_win.h"
 #include "platform/zip/zip_extract.h"
 
 namespace rt {
@@ -41,8 +40,6 @@ private:
     const std::uint8_t* view_ = nullptr;
     std::size_t size_ = 0;
 };
-
-std::atomic<unsigned long> g_tempCounter{0};
 
 // The extended-length form of a full path, so deep entries are not cut at MAX_PATH.
 std::wstring ExtendedPath(const std::wstring& full) {
@@ -116,9 +113,7 @@ private:
 
 class WinSink : public zip::Sink {
 public:
-    explicit WinSink(std::wstring target)
-        : target_(std::move(target)),
-          tempPrefix_(Wide(zip::kTempNamePrefix) + std::to_wstring(GetCurrentProcessId()) + L"-") {}
+    explicit WinSink(std::wstring target) : target_(std::move(target)) {}
 
     bool PrepareTarget() override {
         // The full form folds doubled separators and "." parts; then every folder on the way.
@@ -157,20 +152,16 @@ public:
         for (std::size_t i = 0; i + 1 < path.parts.size(); ++i) folder += PartToWide(path.parts[i], path.utf8) + L'\\';
         const std::wstring name = PartToWide(path.parts.back(), path.utf8);
         if (name.empty()) return nullptr;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::wstring temp = folder + tempPrefix_ + std::to_wstring(g_tempCounter++);
-            HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-            if (file != INVALID_HANDLE_VALUE) return std::make_unique<WinFile>(file, temp, folder + name);
-            if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return nullptr;
-        }
-        return nullptr;
+        std::wstring temp;
+        const HANDLE file =
+            win::CreateTemporaryFile(folder, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, temp);
+        if (file == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<WinFile>(file, temp, folder + name);
     }
 
 private:
     std::wstring target_;
     std::wstring base_;  // extended form of the target, ending in "\"
-    std::wstring tempPrefix_;  // ".zip-part-<pid>-": the process id is asked once
 };
 
 }  // namespace

@@ -4,19 +4,16 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "platform/final_path_win.h"
 #include "platform/nt_file_win.h"
 #include "platform/scoped_handle_win.h"
+#include "platform/temp_file_win.h"
 #include "platform/wide.h"
-#include "platform/zip/temp_names.h"
 
 namespace rt {
 
 namespace {
-
-std::atomic<unsigned long> g_writerCounter{0};
 
 // The folder the entry `path` names lies in, opened for working on its entries, and the entry's
 // name there; invalid when the path names no entry in a folder.
@@ -27,8 +24,7 @@ win::KernelHandle OpenFolderOf(const Text& path, std::wstring& name) {
     name = full.substr(at + 1);
     return win::KernelHandle(CreateFileW(win::Unlimited(full.substr(0, at + 1)).c_str(),
                                          FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                         win::kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 }  // namespace
@@ -55,14 +51,8 @@ bool FileWriter::Open(const Text& path) {
     target_ = Wide(path);
     const std::size_t at = target_.find_last_of(L"\\/:");
     const std::wstring folder = at == std::wstring::npos ? std::wstring() : target_.substr(0, at + 1);
-    const std::wstring prefix = folder + Wide(zip::kTempNamePrefix) + std::to_wstring(GetCurrentProcessId()) + L"-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_ = prefix + std::to_wstring(g_writerCounter++);
-        handle_ = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ != INVALID_HANDLE_VALUE) return true;
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    }
-    return false;
+    handle_ = win::CreateTemporaryFile(folder, FILE_ATTRIBUTE_NORMAL, temp_);
+    return handle_ != INVALID_HANDLE_VALUE;
 }
 
 bool FileWriter::Write(const std::uint8_t* data, std::size_t size) {
@@ -110,7 +100,7 @@ bool RemoveFile(const Text& path) {
 bool IsLinkEntry(const Text& path) {
     std::wstring name;
     const win::KernelHandle folder = OpenFolderOf(path, name);
-    return folder.valid() && win::IsLinkEntry(folder.get(), name);
+    return folder.valid() && win::EntryIsLink(folder.get(), name).value_or(false);
 }
 
 bool SetFileAttributeBits(const Text& path, unsigned bits) {

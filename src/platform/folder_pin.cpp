@@ -19,7 +19,6 @@ namespace {
 // remove it.
 constexpr DWORD kPinAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 constexpr DWORD kPinSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
     return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
@@ -30,10 +29,6 @@ win::KernelHandle Duplicate(HANDLE handle) {
     if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
         return win::KernelHandle();
     return win::KernelHandle(copy);
-}
-
-bool IsLink(DWORD attributes) {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // Where the handle's object lies when the system gives no final path (some give none past a
@@ -74,7 +69,7 @@ struct FolderPin::State {
         // Two views, as systems differ in what a handle opened without following tells: the
         // handle's own attributes, and whether the object held is the entry of that name in its
         // parent itself, which it is not when the open went through a link.
-        state->linked = IsLink(attributes) || !win::IsEntryItself(handle.get(), parent.get(), name);
+        state->linked = win::IsReparse(attributes) || !win::IsEntryItself(handle.get(), parent.get(), name);
         state->parent = std::move(parent);
         state->handle = std::move(handle);
         state->path = path;
@@ -90,7 +85,7 @@ struct FolderPin::State {
         if (at == std::wstring::npos || at + 1 >= path.size()) return nullptr;  // a root, or no folder path
         const std::wstring parentPath = path.substr(0, at + 1);  // "C:\" stays a root, never "C:"
         win::KernelHandle parent(CreateFileW(win::Unlimited(parentPath).c_str(), FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
-                                             kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                             win::kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         return Open(std::move(parent), path, path.substr(at + 1));
     }
 };
@@ -137,11 +132,9 @@ std::vector<FolderPin::Entry> FolderPin::entries() const {
 
 FolderPin::EntryState FolderPin::entryState(const std::wstring& name) const {
     if (!state_) return EntryState::Missing;
-    const win::KernelHandle entry = win::OpenEntry(state_->handle.get(), name, FILE_READ_ATTRIBUTES, kShareAll, false);
-    if (!entry.valid()) return EntryState::Missing;
-    const bool itself = !IsLink(win::AttributesOf(entry.get())) &&
-                        win::IsEntryItself(entry.get(), state_->handle.get(), name);
-    return itself ? EntryState::Itself : EntryState::Link;
+    const std::optional<bool> link = win::EntryIsLink(state_->handle.get(), name);
+    if (!link) return EntryState::Missing;
+    return *link ? EntryState::Link : EntryState::Itself;
 }
 
 FolderPin::EntryState FolderPin::entryState(const Text& name) const { return entryState(Wide(name)); }
@@ -169,7 +162,7 @@ bool FolderPin::removeIfEmpty() {
     // The hold keeps everyone from deleting the folder, this program too: it goes first.
     state_.reset();
     const win::KernelHandle folder =
-        win::OpenEntry(parent.get(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, true);
+        win::OpenEntry(parent.get(), name, DELETE | FILE_READ_ATTRIBUTES, win::kShareAll, true);
     return folder.valid() && win::IsEntryItself(folder.get(), parent.get(), name) &&
            win::MarkForDeletion(folder.get());
 }

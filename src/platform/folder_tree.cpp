@@ -37,7 +37,7 @@ int SweepFolderTree(const FolderPin& folder, const TreeSweep& sweep) {
 
 namespace {
 
-bool IsLinkEntry(const FolderPin& folder, const FolderPin::Entry& entry) {
+bool IsListedLink(const FolderPin& folder, const FolderPin::Entry& entry) {
     return entry.link || (!entry.folder && folder.entryState(entry.name) == FolderPin::EntryState::Link);
 }
 
@@ -46,13 +46,13 @@ bool IsLinkEntry(const FolderPin& folder, const FolderPin::Entry& entry) {
 bool FolderHoldsLink(const FolderPin& folder) {
     const std::vector<FolderPin::Entry> entries = folder.entries();
     return std::any_of(entries.begin(), entries.end(),
-                       [&](const FolderPin::Entry& entry) { return IsLinkEntry(folder, entry); });
+                       [&](const FolderPin::Entry& entry) { return IsListedLink(folder, entry); });
 }
 
 bool TreeHoldsLinkOrLongerPath(const FolderPin& folder, std::size_t maxPathCharacters) {
     const std::size_t below = folder.pathCharacters() + 1;  // the separator before each name
     for (const FolderPin::Entry& entry : folder.entries()) {
-        if (below + entry.name.size() > maxPathCharacters || IsLinkEntry(folder, entry)) return true;
+        if (below + entry.name.size() > maxPathCharacters || IsListedLink(folder, entry)) return true;
         if (entry.folder) {
             const FolderPin sub = folder.child(entry.name);
             if (!sub.held() || TreeHoldsLinkOrLongerPath(sub, maxPathCharacters)) return true;

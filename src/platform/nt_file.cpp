@@ -134,12 +134,6 @@ bool SetAttributes(HANDLE handle, DWORD attributes) {
 
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-bool IsReparse(DWORD attributes) {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 // A second handle on the same file, one that may change its attributes: what the system grants
 // for that differs (some refuse attribute-writing access to a read-only file for a user who may
 // not write it, yet let a bare handle change its attributes).
@@ -173,9 +167,10 @@ bool RemoveEntryItself(HANDLE folder, const std::wstring& name, bool force) {
     return false;
 }
 
-bool IsLinkEntry(HANDLE folder, const std::wstring& name) {
+std::optional<bool> EntryIsLink(HANDLE folder, const std::wstring& name) {
     const KernelHandle entry = OpenEntry(folder, name, FILE_READ_ATTRIBUTES, kShareAll, false);
-    return entry.valid() && (IsReparse(AttributesOf(entry.get())) || !IsEntryItself(entry.get(), folder, name));
+    if (!entry.valid()) return std::nullopt;
+    return IsReparse(AttributesOf(entry.get())) || !IsEntryItself(entry.get(), folder, name);
 }
 
 }  // namespace rt::win

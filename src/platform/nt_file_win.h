@@ -7,11 +7,20 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/scoped_handle_win.h"
 
 namespace rt::win {
+
+// Sharing that keeps nobody from anything: for looking at and deleting entries.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Whether attributes mark a reparse point (a junction, a symbolic link).
+inline bool IsReparse(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 
 // Opens the entry `name` (one component, no separator) of the folder `folder` without following
 // a link at its end where the system allows (FILE_OPEN_REPARSE_POINT). `folderOnly` asks for a
@@ -54,7 +63,8 @@ bool SetAttributes(HANDLE handle, DWORD attributes);
 bool RemoveEntryItself(HANDLE folder, const std::wstring& name, bool force);
 
 // Whether the entry `name` of the folder behind `folder` is a link: a reparse point, or opened
-// as something other than that entry itself (a link the system followed). False when missing.
-bool IsLinkEntry(HANDLE folder, const std::wstring& name);
+// as something other than that entry itself (a link the system followed). Nothing when it is
+// missing or cannot be opened.
+std::optional<bool> EntryIsLink(HANDLE folder, const std::wstring& name);
 
 }  // namespace rt::win

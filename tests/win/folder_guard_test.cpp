@@ -221,12 +221,14 @@ TEST(FolderGuardOnThisSystem, StalePassesInTheProductsFolderNeverFollowALink) {
     for (const char* name : {"a.exe", "b.dll", "keep.txt", "sub.dll\\x.dll", "deeper\\y.exe"}) MakeFile(top + "\\" + name);
     MakeFile(top + "\\ro.EXE", "x", true);
     for (const char* name : {"f.exe", "g.dll", "h.txt", "folder.dll\\i.dll"}) MakeFile(others + "\\" + name, "foreign");
-    rt::Text plain = scratch / "plain";
+    const rt::Text plain = scratch / "plain";
     MakeFolder(plain);
     MakeFile(plain + "\\a.exe");
+    EXPECT_FALSE(rt::FolderHoldsLink(rt::FolderPin(plain)));
     {
-        const installer::GuardedFolder noLinks(plain);
-        EXPECT_FALSE(rt::FolderHoldsLink(noLinks.pin()));
+        // A link to a file, which Wine's listing does not mark, is found as well.
+        const testing_support::HostLink onlyAFileLink(plain + "\\flink.exe", others + "\\f.exe");
+        EXPECT_TRUE(rt::FolderHoldsLink(rt::FolderPin(plain)));
     }
     const testing_support::HostLink exeLink(top + "\\flink.exe", others + "\\f.exe");
     const testing_support::HostLink dllLink(top + "\\glink.dll", others + "\\g.dll");
